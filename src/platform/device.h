@@ -1,0 +1,22 @@
+#pragma once
+// Device services. Headless runs set the answers from the command line.
+#include <string>
+#include <string_view>
+
+namespace Device {
+bool NetworkReachable();
+void SetNetworkReachable(bool reachable);
+// Two-letter language code ("ko", "en", "ja", ...): the override if set, else the system's
+// preferred locale, else "en".
+std::string Language();
+void SetLanguage(std::string code);
+// Local date and time by a pattern of dd, MM, yyyy, HH, mm, ss and literal characters.
+std::string LocalTime(std::string_view pattern);
+void Quit();
+bool QuitRequested();
+void ClearQuit();
+void KeepScreenOn(bool on);
+bool ScreenKeptOn();
+// Nothing to ask on the desktop: granted.
+bool RequestPermission(std::string_view permission);
+}  // namespace Device

@@ -1,0 +1,43 @@
+#pragma once
+// Draws the scene through SDL2's renderer: a window with an accelerated renderer, or the
+// software renderer on an off-screen surface (headless). Same drawing code for both.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+class Scene;
+class Texture2D;
+
+class Renderer {
+public:
+    struct Options {
+        bool headless = true;
+        int width = 1920;
+        int height = 1080;
+        std::string title = "Wobblebus";
+        bool vsync = true;
+    };
+    explicit Renderer(const Options& options);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+    bool Ok() const;
+    const std::string& Error() const;
+
+    // Frame step 4: world sprites and the main canvas, then the video layer, then the overlay
+    // canvas. Roots named "Canvas" and "OverlayCanvas" are the canvases.
+    void Draw(const Scene& scene);
+    void Present();
+    // The finished frame, 8-bit RGB, as a texture or a PNG file.
+    std::shared_ptr<Texture2D> ReadScreen() const;
+    bool SaveScreenshot(const std::filesystem::path& file) const;
+    // The window's size may change; the camera follows.
+    void HandleResize(int width, int height);
+    int Width() const;
+    int Height() const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};

@@ -1,0 +1,203 @@
+#include "app/application.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/register_all.h"
+#include "app/script_runner.h"
+#include "app/trace_writer.h"
+#include "platform/audio.h"
+#include "platform/camera.h"
+#include "platform/device.h"
+#include "platform/event_pump.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/random.h"
+#include "platform/renderer.h"
+#include "platform/resources.h"
+#include "platform/scene.h"
+#include "platform/scene_loader.h"
+
+namespace {
+constexpr float kStep = 1.0f / 60.0f;
+
+std::optional<nlohmann::json> ReadJsonFile(const std::filesystem::path& file, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "cannot open " + file.string();
+        return std::nullopt;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    try {
+        return nlohmann::json::parse(ss.str());
+    } catch (const nlohmann::json::parse_error& e) {
+        error = file.string() + ": not valid JSON: " + e.what();
+        return std::nullopt;
+    }
+}
+}  // namespace
+
+struct Application::State {
+    Scene scene;
+    std::unique_ptr<Renderer> renderer;
+    std::unique_ptr<TraceWriter> trace;
+    std::filesystem::path assets;
+    bool drawnThisFrame = false;
+
+    // One frame in the engine's order; headless frames are drawn only when something reads them.
+    void Frame(float dt, float realDt, bool draw) {
+        scene.BeginFrame(dt, realDt);
+        drawnThisFrame = false;
+        Input::Dispatch(scene);
+        scene.RunUpdate();
+        scene.RunTimers();
+        if (draw && renderer) {
+            renderer->Draw(scene);
+            drawnThisFrame = true;
+        }
+        scene.RunEndOfFrame();
+        if (draw && renderer) renderer->Present();
+        scene.EndFrame();
+    }
+};
+
+Application::Application(Options options) : options_(std::move(options)), state_(std::make_unique<State>()) {
+    state_->scene.MakeActive();
+    state_->assets = options_.assets.empty() ? DefaultAssets() : std::filesystem::path(options_.assets);
+}
+
+Application::~Application() {
+    state_.reset();
+    Audio::Close();
+}
+
+std::filesystem::path Application::DefaultAssets() {
+    // The assets folder of the source tree this program was built from, or ./assets.
+    const std::filesystem::path built = WOBBLEBUS_ASSETS;
+    if (std::filesystem::exists(built / "scene.json")) return built;
+    return "assets";
+}
+
+bool Application::LoadScene() {
+    RegisterAllComponents();
+    Resources::SetRoot(state_->assets);
+    const SceneLoadResult r = ::LoadScene(state_->scene, state_->assets, options_.scene);
+    for (const std::string& e : r.errors) std::fprintf(stderr, "%s\n", e.c_str());
+    return r.ok;
+}
+
+int Application::Run() {
+    Random::Seed(options_.seed);
+    if (!options_.lang.empty()) Device::SetLanguage(options_.lang);
+    switch (options_.mode) {
+        case Options::Mode::CheckScene: return CheckScene();
+        case Options::Mode::Window: return RunWindow();
+        case Options::Mode::Headless: return RunScript(options_.script);
+        case Options::Mode::Demo: {
+            std::filesystem::path script = options_.script.empty() ? state_->assets / "demo" / "demo_script.json"
+                                                                   : std::filesystem::path(options_.script);
+            const int code = RunScript(script);
+            std::printf("demo screenshots and trace in %s\n", std::filesystem::absolute(options_.out).c_str());
+            return code;
+        }
+    }
+    return 2;
+}
+
+int Application::CheckScene() {
+    Log::SetEcho(false);
+    Audio::Open(true);
+    if (!LoadScene()) return 2;
+    const std::vector<std::string> problems = CheckSceneNames(state_->scene);
+    for (const std::string& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
+    if (!problems.empty()) return 1;
+    std::printf("scene ok: %s\n", (state_->assets / options_.scene).c_str());
+    return 0;
+}
+
+int Application::RunWindow() {
+    Device::SetNetworkReachable(options_.network.value_or(true));
+    Renderer::Options ro;
+    ro.headless = false;
+    ro.width = options_.sizeGiven ? options_.width : 1280;
+    ro.height = options_.sizeGiven ? options_.height : 720;
+    state_->renderer = std::make_unique<Renderer>(ro);
+    if (!state_->renderer->Ok()) {
+        std::fprintf(stderr, "wobblebus: no window: %s (try --demo)\n", state_->renderer->Error().c_str());
+        return 1;
+    }
+    Audio::Open(false);
+    if (!options_.trace.empty()) state_->trace = std::make_unique<TraceWriter>(options_.trace, state_->scene.Clock());
+    if (!LoadScene()) return 2;
+    double last = EventPump::Now();
+    while (EventPump::Pump(*state_->renderer)) {
+        const double now = EventPump::Now();
+        // A long stall (a dragged window) must not fast-forward the game.
+        const float dt = static_cast<float>(std::min(now - last, 0.1));
+        last = now;
+        state_->Frame(dt, dt, true);
+        // Vsync paces the loop; where it does not, sleep the rest of the frame.
+        EventPump::PaceFrame(1.0 / 60.0);
+    }
+    Trace::Emit(TraceEvent("quit"));
+    return 0;
+}
+
+int Application::RunScript(const std::filesystem::path& scriptPath) {
+    Device::SetNetworkReachable(options_.network.value_or(false));
+    std::string error;
+    const auto script = ReadJsonFile(scriptPath, error);
+    if (!script) {
+        std::fprintf(stderr, "wobblebus: %s\n", error.c_str());
+        return 2;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(options_.out, ec);
+    Camera::Main().SetScreenSize(options_.width, options_.height);
+    Renderer::Options ro;
+    ro.headless = true;
+    ro.width = options_.width;
+    ro.height = options_.height;
+    state_->renderer = std::make_unique<Renderer>(ro);
+    if (!state_->renderer->Ok()) {
+        std::fprintf(stderr, "wobblebus: cannot draw off screen: %s\n", state_->renderer->Error().c_str());
+        return 2;
+    }
+    Audio::Open(true);
+    const std::string traceFile = options_.trace.empty() && options_.mode == Options::Mode::Demo
+                                      ? (std::filesystem::path(options_.out) / "trace.jsonl").string()
+                                      : options_.trace;
+    state_->trace = std::make_unique<TraceWriter>(traceFile, state_->scene.Clock());
+    if (!state_->trace->Ok()) {
+        std::fprintf(stderr, "wobblebus: cannot write the trace %s\n", traceFile.c_str());
+        return 2;
+    }
+    if (!LoadScene()) return 2;
+
+    State& st = *state_;
+    ScriptRunner::Hooks hooks;
+    hooks.frame = [&st] { st.Frame(kStep, kStep, false); };
+    hooks.screenshot = [&st, this](const std::string& file) {
+        st.renderer->Draw(st.scene);
+        const std::filesystem::path path = std::filesystem::path(options_.out) / file;
+        if (!st.renderer->SaveScreenshot(path)) return false;
+        Trace::Emit(TraceEvent("screenshot").Add("file", file));
+        return true;
+    };
+    ScriptRunner runner(st.scene, *st.trace, hooks);
+    const bool ok = runner.Run(*script);
+    if (!ok) std::fprintf(stderr, "wobblebus: %s\n", runner.Error().c_str());
+    TraceEvent end("end");
+    end.Add("ok", ok);
+    const nlohmann::json& last = st.trace->LastState();
+    end.Add("package", last.value("package", std::string("NONE")));
+    end.Add("game", last.value("game", 3));
+    end.Add("lock", last.value("lock", false));
+    end.Add("video", last.value("video", false));
+    Trace::Emit(end);
+    return ok ? 0 : 1;
+}

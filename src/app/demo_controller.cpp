@@ -1,0 +1,16 @@
+#include "app/demo_controller.h"
+
+#include <string>
+
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/tween.h"
+
+void DemoController::Start() {
+    if (mover) Tween::MoveTo(*mover, target, time, {.ease = Ease::OutCirc, .pingPong = true, .space = Space::Local});
+}
+
+void DemoController::OnTap() {
+    ++taps_;
+    Log::Info("demo button tapped " + std::to_string(taps_));
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The command line.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Options {
+    enum class Mode { Window, Headless, Demo, CheckScene };
+    Mode mode = Mode::Window;
+    std::string script;        // --script S (a path; relative to the working folder)
+    std::uint32_t seed = 1;    // --seed N
+    std::optional<bool> network;  // --network on|off
+    std::string lang;          // --lang ko|en
+    int width = 1920, height = 1080;  // --size WxH
+    bool sizeGiven = false;
+    std::string trace;         // --trace FILE
+    std::string out = "out";   // --out DIR
+    std::string assets;        // --assets DIR
+    std::string scene = "scene.json";  // --scene FILE, relative to the assets folder
+    std::optional<double> videoBegin = 0.5;  // --video-begin S|never
+};
+
+struct ParseResult {
+    std::optional<Options> options;
+    std::string error;  // set when options is empty and the run must stop
+    bool help = false;
+};
+
+ParseResult ParseOptions(const std::vector<std::string>& args);
+const char* UsageText();

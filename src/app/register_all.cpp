@@ -1,0 +1,20 @@
+#include "app/register_all.h"
+
+#include "app/demo_controller.h"
+#include "core/register_core.h"
+#include "games/shape/register_shape.h"
+#include "localisation/register_localisation.h"
+#include "menus/register_menus.h"
+#include "platform/reflect.h"
+#include "platform/register_platform.h"
+#include "sound/register_sound.h"
+
+void RegisterAllComponents() {
+    RegisterPlatformComponents();
+    RegisterSoundComponents();
+    RegisterCoreComponents();
+    RegisterLocalisationComponents();
+    RegisterMenusComponents();
+    RegisterShapeComponents();
+    RegisterComponent<DemoController>("DemoController");
+}

@@ -1,0 +1,3 @@
+#pragma once
+// Every component type the scene file can name.
+void RegisterAllComponents();

@@ -1,0 +1,333 @@
+#include "app/script_runner.h"
+
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "app/trace_writer.h"
+#include "platform/camera.h"
+#include "platform/component_registry.h"
+#include "platform/button.h"
+#include "platform/device.h"
+#include "platform/game_object.h"
+#include "platform/input.h"
+#include "platform/scene.h"
+#include "platform/sprite_renderer.h"
+
+using nlohmann::json;
+
+namespace {
+constexpr float kFrame = 1.0f / 60.0f;
+
+int FramesFor(double seconds) { return std::max(0, static_cast<int>(std::lround(seconds / kFrame))); }
+
+// The world point at the centre of what an object draws.
+Vec3 DrawnCentre(const GameObject& o) {
+    if (o.rect) {
+        const UIRect& r = *o.rect;
+        return o.TransformPoint({(0.5f - r.pivot.x) * r.size.x, (0.5f - r.pivot.y) * r.size.y, 0});
+    }
+    if (const auto* sr = o.GetComponent<SpriteRenderer>(); sr && sr->sprite) {
+        const Vec2 size = sr->sprite.Size();
+        const Vec2 pivot = sr->sprite.Pivot();
+        return o.TransformPoint({(0.5f - pivot.x) * size.x / 100.0f, (0.5f - pivot.y) * size.y / 100.0f, 0});
+    }
+    return o.Position();
+}
+
+bool Matches(const json& line, const json& pattern) {
+    for (const auto& [k, v] : pattern.items()) {
+        const auto it = line.find(k);
+        if (it == line.end()) return false;
+        if (v.is_number() && it->is_number()) {
+            if (std::fabs(v.get<double>() - it->get<double>()) > 1e-6) return false;
+        } else if (*it != v) {
+            return false;
+        }
+    }
+    return true;
+}
+
+BindArg ArgFrom(const json& j) {
+    if (j.is_boolean()) return j.get<bool>();
+    if (j.is_number_integer()) return j.get<int>();
+    if (j.is_number()) return j.get<float>();
+    if (j.is_string()) return j.get<std::string>();
+    return std::monostate{};
+}
+// "Class.Field" or "Class.Field[3]": a scene-filled field of the one component of that class.
+// Returns nothing when the name is not of that form; sets why when it is but cannot be read.
+std::optional<FieldTarget> SceneField(const Scene& scene, const std::string& name, bool& isField, std::string& why) {
+    isField = false;
+    const auto dot = name.find('.');
+    if (dot == std::string::npos || name.find('/') != std::string::npos) return std::nullopt;
+    const ComponentType* type = ComponentRegistry::Instance().Find(std::string_view(name).substr(0, dot));
+    if (!type) return std::nullopt;
+    isField = true;
+    std::string field = name.substr(dot + 1);
+    int index = -1;
+    if (const auto br = field.find('['); br != std::string::npos && field.back() == ']') {
+        index = std::atoi(field.substr(br + 1).c_str());
+        field = field.substr(0, br);
+    }
+    Component* found = nullptr;
+    scene.Visit([&](GameObject& o) {
+        for (const auto& c : o.Components())
+            if (!found && ComponentRegistry::Instance().Find(*c) == type) found = c.get();
+    });
+    if (!found) {
+        why = "no component " + type->name + " in the scene";
+        return std::nullopt;
+    }
+    auto t = type->field(*found, field, index);
+    if (!t) why = "no field " + name;
+    return t;
+}
+}  // namespace
+
+ScriptRunner::ScriptRunner(Scene& scene, TraceWriter& trace, Hooks hooks)
+    : scene_(scene), trace_(trace), hooks_(std::move(hooks)) {}
+
+bool ScriptRunner::Frame() {
+    hooks_.frame();
+    if (Device::QuitRequested()) quit_ = true;
+    return !quit_;
+}
+
+bool ScriptRunner::Frames(int n) {
+    for (int i = 0; i < n; ++i)
+        if (!Frame()) return false;
+    return true;
+}
+
+GameObject* ScriptRunner::TargetObject(const json& target, std::string& why) const {
+    const auto it = target.find("object");
+    if (it == target.end() || !it->is_string()) {
+        why = "expected {\"object\": ...}";
+        return nullptr;
+    }
+    const std::string name = it->get<std::string>();
+    if (name.find('/') != std::string::npos) {
+        GameObject* o = scene_.Find(name);
+        if (!o) why = "no object at path " + name;
+        return o;
+    }
+    bool isField = false;
+    if (const auto t = SceneField(scene_, name, isField, why)) {
+        if (const auto* o = std::get_if<GameObject*>(&*t)) return *o;
+        why = name + " is a position, not an object";
+        return nullptr;
+    }
+    if (isField) return nullptr;
+    GameObject* match = nullptr;
+    int count = 0;
+    scene_.Visit([&](GameObject& o) {
+        if (o.Name() == name) {
+            ++count;
+            if (!match) match = &o;
+        }
+    });
+    if (count == 0) why = "no object named " + name;
+    if (count > 1) {
+        why = "more than one object named " + name;
+        return nullptr;
+    }
+    return match;
+}
+
+std::optional<Vec2> ScriptRunner::TargetPoint(const json& target, std::string& why) const {
+    if (!target.is_object()) {
+        why = "a target is an object";
+        return std::nullopt;
+    }
+    if (const auto s = target.find("screen"); s != target.end()) {
+        if (!s->is_array() || s->size() != 2 || !(*s)[0].is_number() || !(*s)[1].is_number()) {
+            why = "screen needs [x, y]";
+            return std::nullopt;
+        }
+        return Vec2{(*s)[0].get<float>(), (*s)[1].get<float>()};
+    }
+    if (const auto b = target.find("button"); b != target.end()) {
+        if (!b->is_string()) {
+            why = "button needs an operation name";
+            return std::nullopt;
+        }
+        const std::string op = b->get<std::string>();
+        const auto argIt = target.find("arg");
+        const BindArg arg = argIt == target.end() ? BindArg{} : ArgFrom(*argIt);
+        const int wanted = target.value("index", 0);
+        int seen = 0;
+        for (Button* button : scene_.FindObjectsOfType<Button>()) {
+            const std::string& bound = button->onClick.operation;
+            const bool sameOp = bound == op || (bound.size() > op.size() && bound.ends_with("." + op));
+            if (!sameOp) continue;
+            if (argIt != target.end() && !(button->onClick.arg == arg)) continue;
+            if (seen++ == wanted) return Camera::Main().WorldToScreen(DrawnCentre(button->gameObject()));
+        }
+        why = "no shown button bound to " + op;
+        return std::nullopt;
+    }
+    if (target.contains("object")) {
+        const json& o = target["object"];
+        if (o.is_string()) {
+            // A field that holds a position is a target too.
+            bool isField = false;
+            if (const auto t = SceneField(scene_, o.get<std::string>(), isField, why))
+                if (const auto* p = std::get_if<Vec3>(&*t)) return Camera::Main().WorldToScreen(*p);
+        }
+        GameObject* obj = TargetObject(target, why);
+        if (!obj) return std::nullopt;
+        return Camera::Main().WorldToScreen(DrawnCentre(*obj));
+    }
+    why = "unknown target";
+    return std::nullopt;
+}
+
+bool ScriptRunner::Step(const json& step, std::string& why) {
+    if (!step.is_object()) {
+        why = "a step is an object";
+        return false;
+    }
+    if (const auto w = step.find("wait"); w != step.end()) {
+        if (!w->is_number() || w->get<double>() < 0) {
+            why = "wait needs seconds";
+            return false;
+        }
+        Frames(FramesFor(w->get<double>()));
+        return true;
+    }
+    if (const auto wf = step.find("waitfor"); wf != step.end()) {
+        if (!wf->is_object()) {
+            why = "waitfor needs an event pattern";
+            return false;
+        }
+        const double timeout = step.value("timeout", 10.0);
+        bool seen = false;
+        const json pattern = *wf;
+        trace_.SetListener([&](const json& line) {
+            if (Matches(line, pattern)) seen = true;
+        });
+        const int limit = FramesFor(timeout);
+        for (int i = 0; i < limit && !seen; ++i)
+            if (!Frame()) break;
+        trace_.SetListener(nullptr);
+        if (!seen && !quit_) {
+            why = "timed out after " + std::to_string(timeout) + " s";
+            return false;
+        }
+        return true;
+    }
+    if (const auto t = step.find("tap"); t != step.end()) {
+        const auto p = TargetPoint(*t, why);
+        if (!p) return false;
+        Input::FeedPointer(*p, true);
+        if (!Frame()) return true;
+        Input::FeedPointer(*p, false);
+        Frame();
+        return true;
+    }
+    if (const auto t = step.find("press"); t != step.end()) {
+        const auto p = TargetPoint(*t, why);
+        if (!p) return false;
+        Input::FeedPointer(*p, true);
+        Frame();
+        return true;
+    }
+    if (const auto t = step.find("move"); t != step.end()) {
+        const auto p = TargetPoint(*t, why);
+        if (!p) return false;
+        Input::FeedPointer(*p, Input::PointerHeld());
+        Frame();
+        return true;
+    }
+    if (step.contains("release")) {
+        Input::FeedPointer(Input::PointerPosition(), false);
+        Frame();
+        return true;
+    }
+    if (const auto d = step.find("drag"); d != step.end()) {
+        if (!d->is_object() || !d->contains("from") || !d->contains("to")) {
+            why = "drag needs from and to";
+            return false;
+        }
+        const auto from = TargetPoint((*d)["from"], why);
+        if (!from) return false;
+        const auto to = TargetPoint((*d)["to"], why);
+        if (!to) return false;
+        const int n = std::max(1, FramesFor(d->value("seconds", 0.5)));
+        Input::FeedPointer(*from, true);
+        if (!Frame()) return true;
+        for (int i = 1; i <= n; ++i) {
+            const float k = static_cast<float>(i) / static_cast<float>(n);
+            Input::FeedPointer(*from + (*to - *from) * k, true);
+            if (!Frame()) return true;
+        }
+        Input::FeedPointer(*to, false);
+        Frame();
+        return true;
+    }
+    if (const auto k = step.find("key"); k != step.end()) {
+        if (*k != "back") {
+            why = "the only key is \"back\"";
+            return false;
+        }
+        Input::FeedBack();
+        Frame();
+        return true;
+    }
+    if (const auto c = step.find("call"); c != step.end()) {
+        GameObject* obj = TargetObject(*c, why);
+        if (!obj) return false;
+        const auto m = step.find("method");
+        if (m == step.end() || !m->is_string()) {
+            why = "call needs a method";
+            return false;
+        }
+        BindArg arg;
+        if (const auto a = step.find("args"); a != step.end()) {
+            if (!a->is_array() || a->size() > 1) {
+                why = "args is a list of at most one value";
+                return false;
+            }
+            if (!a->empty()) arg = ArgFrom((*a)[0]);
+        }
+        if (!InvokeOperation(*obj, m->get<std::string>(), arg)) {
+            why = "no operation " + m->get<std::string>() + " on " + obj->Path();
+            return false;
+        }
+        return true;
+    }
+    if (const auto s = step.find("screenshot"); s != step.end()) {
+        if (!s->is_string() || s->get<std::string>().empty() || s->get<std::string>().find('/') != std::string::npos ||
+            s->get<std::string>().find("..") != std::string::npos) {
+            why = "screenshot needs a plain file name";
+            return false;
+        }
+        if (!hooks_.screenshot(s->get<std::string>())) {
+            why = "cannot write the screenshot";
+            return false;
+        }
+        return true;
+    }
+    why = "unknown step";
+    return false;
+}
+
+bool ScriptRunner::Run(const json& steps) {
+    if (!steps.is_array()) {
+        error_ = "a script is a JSON list of steps";
+        return false;
+    }
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        std::string why;
+        if (!Step(steps[i], why)) {
+            error_ = "script step " + std::to_string(i + 1) + " " + steps[i].dump() + ": " + why;
+            return false;
+        }
+        if (quit_ || Device::QuitRequested()) {
+            quit_ = true;
+            return true;
+        }
+    }
+    return true;
+}

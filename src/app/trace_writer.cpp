@@ -1,0 +1,61 @@
+#include "app/trace_writer.h"
+
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/frame_clock.h"
+#include "platform/log.h"
+
+namespace {
+double Round(double v, double step) { return std::round(v / step) * step; }
+
+nlohmann::json ValueToJson(const TraceEvent::Value& v) {
+    return std::visit(
+        [](const auto& x) -> nlohmann::json {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, Vec3>) return nlohmann::json::array({Round(x.x, 1e-4), Round(x.y, 1e-4), Round(x.z, 1e-4)});
+            else if constexpr (std::is_same_v<T, double>) return Round(x, 1e-6);
+            else return x;
+        },
+        v);
+}
+}  // namespace
+
+nlohmann::json TraceToJson(const TraceEvent& e, double t, std::uint64_t frame) {
+    nlohmann::json j = nlohmann::json::object();
+    j["t"] = Round(t, 1e-4);
+    j["f"] = frame;
+    j["ev"] = e.ev;
+    for (const auto& [k, v] : e.members) j[k] = ValueToJson(v);
+    return j;
+}
+
+TraceWriter::TraceWriter(const std::string& file, const FrameClock& clock)
+    : clock_(clock), lastState_(std::make_unique<nlohmann::json>(nlohmann::json::object())) {
+    if (!file.empty()) {
+        file_ = std::fopen(file.c_str(), "w");
+        if (!file_) ok_ = false;
+    }
+    previousTrace_ = Trace::SetWriter([this](const TraceEvent& e) { Write(e); });
+    // Every log line is a trace event too.
+    Log::SetSink([](bool isError, std::string_view text) {
+        Trace::Emit(TraceEvent("log").Add("level", isError ? "error" : "info").Add("text", std::string(text)));
+    });
+}
+
+TraceWriter::~TraceWriter() {
+    Log::SetSink(nullptr);
+    Trace::SetWriter(std::move(previousTrace_));
+    if (file_) std::fclose(file_);
+}
+
+void TraceWriter::Write(const TraceEvent& e) {
+    const nlohmann::json j = TraceToJson(e, clock_.gameTime, clock_.frame);
+    if (file_) {
+        const std::string line = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+        std::fwrite(line.data(), 1, line.size(), file_);
+    }
+    if (e.ev == "state") *lastState_ = j;
+    if (listener_) listener_(j);
+}

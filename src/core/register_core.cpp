@@ -1,0 +1,5 @@
+#include "core/register_core.h"
+
+#include "platform/reflect.h"
+
+void RegisterCoreComponents() {}

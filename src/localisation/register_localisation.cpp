@@ -1,0 +1,5 @@
+#include "localisation/register_localisation.h"
+
+#include "platform/reflect.h"
+
+void RegisterLocalisationComponents() {}

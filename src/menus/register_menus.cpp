@@ -1,0 +1,5 @@
+#include "menus/register_menus.h"
+
+#include "platform/reflect.h"
+
+void RegisterMenusComponents() {}

@@ -1,0 +1,5 @@
+#include "sound/register_sound.h"
+
+#include "platform/reflect.h"
+
+void RegisterSoundComponents() {}

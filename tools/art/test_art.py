@@ -1,0 +1,296 @@
+"""Tests of the art checks and the pose maths, and of the shipped art itself.
+
+  python3 -m unittest discover -s tools/art -p 'test_*.py'
+"""
+import filecmp
+import io
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+from contextlib import redirect_stdout
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import check_assets  # noqa: E402
+import skelmath  # noqa: E402
+
+ASSETS = os.path.abspath(os.path.join(HERE, "..", "..", "assets"))
+
+
+def svg(body, vb="0 0 40 20", extra=""):
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20" viewBox="{vb}"'
+            f'{extra}>{body}</svg>')
+
+
+class SvgRules(unittest.TestCase):
+    CASES = [
+        ("plain shapes pass", svg('<rect x="0" y="0" width="4" height="4" fill="#fff"/>'
+                                  '<g transform="rotate(5)"><circle cx="1" cy="1" r="1"/></g>'),
+         None),
+        ("linear gradient reference passes",
+         svg('<defs><linearGradient id="a"><stop offset="0" stop-color="#fff"/>'
+             '</linearGradient></defs><rect width="4" height="4" fill="url(#a)"/>'), None),
+        ("text element", svg('<text x="1" y="1">Hi</text>'), "<text>"),
+        ("filter element", svg('<filter id="f"/><rect width="1" height="1"/>'), "<filter>"),
+        ("clip path element", svg('<clipPath id="c"/>'), "<clipPath>"),
+        ("style element", svg('<style>rect{fill:red}</style>'), "<style>"),
+        ("radial gradient", svg('<defs><radialGradient id="r"/></defs>'
+                                '<rect width="1" height="1" fill="url(#r)"/>'), "not a linear"),
+        ("reference to nothing", svg('<rect width="1" height="1" fill="url(#nope)"/>'),
+         "not a linear"),
+        ("external image", svg('<image href="x.png"/>'), "<image>"),
+        ("embedded bitmap", svg('<path d="M0,0" fill="data:image/png;base64,AAAA"/>'),
+         "embedded"),
+        ("style attribute", svg('<rect width="1" height="1" style="fill:red"/>'), "style"),
+        ("clip-path attribute", svg('<rect width="1" height="1" clip-path="url(#c)"/>'),
+         "clip-path"),
+        ("viewBox of another size", svg("", vb="0 0 80 40"), "viewBox"),
+        ("viewBox with an origin", svg("", vb="1 0 40 20"), "viewBox"),
+        ("no viewBox", '<svg xmlns="http://www.w3.org/2000/svg"/>', "viewBox"),
+        ("width attribute disagrees", svg("").replace('width="40"', 'width="41"'), "width"),
+        ("broken XML", "<svg><rect></svg>", "XML"),
+    ]
+
+    def test_cases(self):
+        for what, text, expect in self.CASES:
+            with self.subTest(what):
+                problems = check_assets.check_svg(text, (40, 20), "t")
+                if expect is None:
+                    self.assertEqual(problems, [])
+                else:
+                    self.assertTrue(any(expect in p for p in problems), problems)
+
+
+def fixture_atlases():
+    meta = {"size": [20, 20], "pivot": [0.5, 0.5]}
+    return {"A": {n: dict(meta) for n in ("s", "tuvak_body", "orvel_body", "dot_0", "dot_1")}}
+
+
+def fixture_skeleton():
+    return {
+        "bones": [
+            {"name": "root", "parent": "", "sprite": ""},
+            {"name": "body", "parent": "root", "sprite": "A/tuvak_body", "x": 0, "y": 0},
+            {"name": "wheel", "parent": "body", "sprite": "A/s", "x": 10, "y": 0},
+        ],
+        "animations": {
+            "tuvak_standing": {"duration": 1.0, "bones": {
+                "body": [{"t": 0, "y": 0, "sprite": "A/tuvak_body"}, {"t": 0.5, "y": 20},
+                         {"t": 1.0, "y": 0}]}},
+            "orvel_standing": {"duration": 1.0, "bones": {
+                "body": [{"t": 0, "y": 0, "sprite": "A/orvel_body"}, {"t": 0.5, "y": 20},
+                         {"t": 1.0, "y": 0}]}},
+        },
+    }
+
+
+class SkeletonChecks(unittest.TestCase):
+    def mutated(self, change):
+        sk = fixture_skeleton()
+        change(sk)
+        return check_assets.check_skeleton("Fixture", sk, fixture_atlases())
+
+    def test_fixture_is_clean(self):
+        self.assertEqual(self.mutated(lambda sk: None), [])
+
+    def test_faults_are_reported(self):
+        def bones(sk):
+            return {b["name"]: b for b in sk["bones"]}
+
+        def anim(sk, name="tuvak_standing"):
+            return sk["animations"][name]["bones"]
+
+        cases = [
+            ("unknown parent", lambda sk: bones(sk)["wheel"].update(parent="axle"),
+             "parent axle does not exist"),
+            ("parent loop", lambda sk: bones(sk)["root"].update(parent="wheel"), "loops"),
+            ("missing sprite on a bone", lambda sk: bones(sk)["wheel"].update(sprite="A/gone"),
+             "A/gone does not exist"),
+            ("missing atlas in a key",
+             lambda sk: anim(sk)["body"].append({"t": 1.0, "sprite": "B/s"}), "B/s"),
+            ("key after the end", lambda sk: anim(sk)["body"].append({"t": 1.5, "y": 0}),
+             "outside"),
+            ("keys out of order", lambda sk: anim(sk)["body"].reverse(), "order"),
+            ("alpha above one", lambda sk: anim(sk)["body"][1].update(alpha=2), "alpha"),
+            ("unknown member", lambda sk: anim(sk)["body"][1].update(scale=2), "member"),
+            ("key on an unknown bone", lambda sk: anim(sk).update(ghost=[{"t": 0, "y": 1}]),
+             "unknown bone"),
+            ("nothing moves", lambda sk: anim(sk)["body"][1].update(y=3), "visibly moves"),
+            ("zero duration",
+             lambda sk: sk["animations"]["tuvak_standing"].update(duration=0), "duration"),
+            ("package sprite not set at t = 0",
+             lambda sk: anim(sk, "orvel_standing")["body"][0].pop("sprite"), "t = 0"),
+            ("another package's sprite",
+             lambda sk: anim(sk, "orvel_standing")["body"][0].update(sprite="A/tuvak_body"),
+             "not a orvel sprite"),
+        ]
+        for what, change, expect in cases:
+            with self.subTest(what):
+                problems = self.mutated(change)
+                self.assertTrue(any(expect in p for p in problems), problems)
+
+    def test_colour_animations_use_their_colour(self):
+        sk = {"bones": [{"name": "dot", "parent": "", "sprite": "A/dot_0"}],
+              "animations": {"red_tutorial": {"duration": 1, "bones": {"dot": [
+                  {"t": 0, "sprite": "A/dot_0", "x": 0}, {"t": 1, "x": 50}]}}}}
+        problems = check_assets.check_skeleton("Fixture", sk, fixture_atlases())
+        self.assertTrue(any("not colour 1" in p for p in problems), problems)
+        sk["animations"]["red_tutorial"]["bones"]["dot"][0]["sprite"] = "A/dot_1"
+        self.assertEqual(check_assets.check_skeleton("Fixture", sk, fixture_atlases()), [])
+
+    def test_a_fade_or_a_switch_counts_as_movement(self):
+        for what, keys in [
+            ("fade", [{"t": 0, "alpha": 1}, {"t": 1, "alpha": 0}]),
+            ("sprite switch", [{"t": 0, "sprite": "A/s"}, {"t": 0.5, "sprite": "A/dot_0"}]),
+            ("turn of a child far from its parent", [{"t": 0, "rot": 0}, {"t": 1, "rot": 30}]),
+        ]:
+            with self.subTest(what):
+                sk = {"bones": [{"name": "r", "parent": "", "sprite": ""},
+                                {"name": "b", "parent": "r", "sprite": "A/s", "x": 100}],
+                      "animations": {"go": {"duration": 1, "bones": {
+                          ("r" if what.startswith("turn") else "b"): keys}}}}
+                self.assertEqual(check_assets.check_skeleton("F", sk, fixture_atlases()), [])
+
+
+def atlas_with_house(pkg, pieces, overlays, sizes=None):
+    sizes = sizes or [[300, 200], [120, 120], [80, 80]] + [[80, 80]] * 2
+    a = {}
+    for n in range(pieces):
+        a[f"{pkg}_house_{n}"] = {"size": sizes[n], "pivot": [0.5, 0.5]}
+    for n in overlays:
+        a[f"{pkg}_house_{n}c"] = {"size": sizes[n], "pivot": [0.5, 0.5]}
+    return a
+
+
+class HouseNames(unittest.TestCase):
+    def problems(self, **houses):
+        atl = {p: atlas_with_house(p, 5, [n for n in range(5) if check_assets.OVERLAYS[p][n]])
+               for p in check_assets.PACKAGES}
+        atl.update(houses)
+        problems = []
+        check_assets.check_names(atl, problems)
+        return [p for p in problems if "missing" not in p or "_house_" in p]
+
+    def test_complete_houses_pass(self):
+        self.assertEqual(self.problems(), [])
+
+    def test_house_faults(self):
+        cases = [
+            ("marked overlay missing", dict(fennik=atlas_with_house("fennik", 5, [])),
+             "fennik_house_4c: missing"),
+            ("overlay on an unmarked piece",
+             dict(sabrel=atlas_with_house("sabrel", 5, [2, 3, 4])), "sabrel_house_2c"),
+            ("too few pieces", dict(orvel=atlas_with_house("orvel", 2, [0, 1])), "2 house pieces"),
+            ("overlay beyond the last piece",
+             dict(orvel=atlas_with_house("orvel", 3, [0, 1, 4])), "orvel_house_4c: beyond"),
+        ]
+        for what, houses, expect in cases:
+            with self.subTest(what):
+                problems = self.problems(**houses)
+                self.assertTrue(any(expect in p for p in problems), problems)
+
+    def test_every_size_class_must_occur(self):
+        big = [[300, 300]] * 5
+        atl = {p: atlas_with_house(p, 5, [n for n in range(5) if check_assets.OVERLAYS[p][n]],
+                                   big) for p in check_assets.PACKAGES}
+        problems = []
+        check_assets.check_names(atl, problems)
+        self.assertTrue(any("no medium piece" in p for p in problems))
+        self.assertTrue(any("no small piece" in p for p in problems))
+
+    def test_size_class_boundaries(self):
+        for size, cls in [((250, 80), "large"), ((100, 300), "large"), ((100, 200), "small"),
+                          ((101, 249), "medium"), ((249, 101), "medium"), ((249, 100), "small")]:
+            with self.subTest(size=size):
+                self.assertEqual(check_assets.size_class(*size), cls)
+
+
+class Pose(unittest.TestCase):
+    SK = {
+        "bones": [
+            {"name": "arm", "parent": "", "sprite": "A/s", "x": 100, "y": 0, "rot": 90},
+            {"name": "hand", "parent": "arm", "sprite": "A/s", "x": 50, "y": 0, "order": -1},
+            {"name": "tip", "parent": "hand", "sprite": "", "x": 0, "y": 10, "sx": 2},
+        ],
+        "animations": {"a": {"duration": 2, "bones": {
+            "arm": [{"t": 0.5, "x": 0}, {"t": 1.5, "x": 100}],
+            "hand": [{"t": 1, "sprite": "A/dot_0"}],
+        }}},
+    }
+
+    def test_numbers_interpolate_and_hold(self):
+        for t, x in [(0, 0), (0.5, 0), (1.0, 50), (1.5, 100), (2, 100)]:
+            with self.subTest(t=t):
+                self.assertAlmostEqual(skelmath.pose(self.SK, "a", t)["arm"]["x"], x)
+
+    def test_sprite_shows_setup_until_its_key(self):
+        self.assertEqual(skelmath.pose(self.SK, "a", 0.99)["hand"]["sprite"], "A/s")
+        self.assertEqual(skelmath.pose(self.SK, "a", 1.0)["hand"]["sprite"], "A/dot_0")
+
+    def test_children_follow_parent_rotation(self):
+        w = skelmath.world(self.SK, skelmath.pose(self.SK, None, 0))
+        # the arm at (100, 0) turned 90 degrees counter-clockwise: the hand is above it
+        self.assertAlmostEqual(w["hand"][4], 100)
+        self.assertAlmostEqual(w["hand"][5], 50)
+        # the tip sits 10 up in the hand's frame, which points left in the world
+        self.assertAlmostEqual(w["tip"][4], 90)
+        self.assertAlmostEqual(w["tip"][5], 50)
+
+    def test_draw_order_is_order_then_file_order(self):
+        names = [d[0] for d in skelmath.draw_list(self.SK, None, 0)]
+        self.assertEqual(names, ["hand", "arm"])  # tip draws nothing
+
+    def test_pivot_from_the_bottom(self):
+        corners = skelmath.sprite_corners((1, 0, 0, 1, 0, 0), (100, 40), (0.5, 0.0))
+        self.assertEqual(min(y for _, y in corners), 0)
+        self.assertEqual(max(y for _, y in corners), 40)
+        self.assertEqual(min(x for x, _ in corners), -50)
+
+
+class ShippedArt(unittest.TestCase):
+    def test_assets_pass_every_check(self):
+        self.assertEqual(check_assets.check(ASSETS), [])
+
+    def test_committed_files_match_the_generator(self):
+        import build
+        with tempfile.TemporaryDirectory() as tmp, redirect_stdout(io.StringIO()):
+            written = build.build(tmp)
+            stale = [p for p in written
+                     if not os.path.isfile(os.path.join(ASSETS, p))
+                     or not filecmp.cmp(os.path.join(tmp, p), os.path.join(ASSETS, p),
+                                        shallow=False)]
+        self.assertEqual(stale, [], "re-run tools/art/build.py")
+
+    def test_game_rasteriser_draws_every_file(self):
+        """SDL2_image (nanosvg) must read every sprite and background and draw something."""
+        if not shutil.which("cc") or subprocess.run(["pkg-config", "--exists", "SDL2_image"]
+                                                    ).returncode != 0:
+            self.skipTest("needs a C compiler and libsdl2-image-dev")
+        transparent = {os.path.join(ASSETS, "atlas", "Shape", "hit_area.svg")}
+        jobs = []
+        with tempfile.TemporaryDirectory() as tmp:
+            exe = os.path.join(tmp, "sdl_render")
+            flags = subprocess.run(["pkg-config", "--cflags", "--libs", "SDL2_image"],
+                                   capture_output=True, text=True, check=True).stdout.split()
+            subprocess.run(["cc", os.path.join(HERE, "sdl_render.c"), "-o", exe, *flags],
+                           check=True)
+            png = os.path.join(tmp, "out.png")
+            for atlas in sorted(os.listdir(os.path.join(ASSETS, "atlas"))):
+                with open(os.path.join(ASSETS, "atlas", atlas, "index.json")) as f:
+                    for sp in json.load(f)["sprites"]:
+                        jobs += [os.path.join(ASSETS, "atlas", atlas, sp["file"]), png,
+                                 str(sp["size"][0]), str(sp["size"][1])]
+            for bg in check_assets.BACKGROUNDS:
+                jobs += [os.path.join(ASSETS, "BG", bg + ".svg"), png, "960", "540"]
+            run = subprocess.run([exe, *jobs], capture_output=True, text=True)
+        failed = [line for line in run.stderr.splitlines()
+                  if line.rsplit(":", 1)[0] not in transparent]
+        self.assertEqual(failed, [])
+
+
+if __name__ == "__main__":
+    unittest.main()

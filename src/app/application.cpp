@@ -143,7 +143,8 @@ int Application::RunWindow() {
         // Vsync paces the loop; where it does not, sleep the rest of the frame.
         EventPump::PaceFrame(1.0 / 60.0);
     }
-    Trace::Emit(TraceEvent("quit"));
+    // Closing the window asks to quit too; a quit the game asked for is already in the trace.
+    if (!Device::QuitRequested()) Device::Quit();
     return 0;
 }
 

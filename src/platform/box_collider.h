@@ -15,6 +15,8 @@ public:
         v.Field("offset", offset);
         v.Field("enabled", enabled);
     }
+    // Whether the world point lies in the box (z is ignored). A collider on an object that is
+    // not shown in the hierarchy holds nothing; `enabled` is left to the caller.
     bool Contains(Vec3 world) const;
 };
 

@@ -1,18 +1,21 @@
 #pragma once
 // Device services. Headless runs set the answers from the command line.
+#include <ctime>
 #include <string>
 #include <string_view>
 
 namespace Device {
-bool NetworkReachable();
+bool NetworkReachable();  // false until set
 void SetNetworkReachable(bool reachable);
 // Two-letter language code ("ko", "en", "ja", ...): the override if set, else the system's
 // preferred locale, else "en".
 std::string Language();
-void SetLanguage(std::string code);
+void SetLanguage(std::string code);  // an empty code drops the override
 // Local date and time by a pattern of dd, MM, yyyy, HH, mm, ss and literal characters.
 std::string LocalTime(std::string_view pattern);
-void Quit();
+std::string LocalTime(std::string_view pattern, std::time_t when);
+std::string FormatTime(std::string_view pattern, const std::tm& when);
+void Quit();  // the first request is traced as "quit"
 bool QuitRequested();
 void ClearQuit();
 void KeepScreenOn(bool on);

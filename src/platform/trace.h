@@ -19,8 +19,14 @@ struct TraceEvent {
         members.emplace_back(std::move(key), std::move(v));
         return *this;
     }
-    TraceEvent& Add(std::string key, const char* v) { return Add(std::move(key), Value{std::string(v)}); }
+    // Exact overloads, so a bool never turns into a number on the way.
+    TraceEvent& Add(std::string key, bool v) { return Add(std::move(key), Value{v}); }
+    TraceEvent& Add(std::string key, int v) { return Add(std::move(key), Value{v}); }
+    TraceEvent& Add(std::string key, double v) { return Add(std::move(key), Value{v}); }
     TraceEvent& Add(std::string key, float v) { return Add(std::move(key), Value{static_cast<double>(v)}); }
+    TraceEvent& Add(std::string key, std::string v) { return Add(std::move(key), Value{std::move(v)}); }
+    TraceEvent& Add(std::string key, const char* v) { return Add(std::move(key), Value{std::string(v)}); }
+    TraceEvent& Add(std::string key, Vec3 v) { return Add(std::move(key), Value{v}); }
     const Value* Find(std::string_view key) const {
         for (const auto& [k, v] : members)
             if (k == key) return &v;

@@ -1,0 +1,231 @@
+#include "platform/scroll_list.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/button.h"
+#include "platform/camera.h"
+#include "platform/game_object.h"
+#include "platform/image.h"
+#include "platform/input.h"
+#include "platform/reflect.h"
+#include "platform/scene.h"
+
+namespace {
+constexpr float kDt = 1.0f / 60.0f;
+
+class ScrollTestCounter : public Component {
+public:
+    std::vector<int> hits;
+    void Hit(int n) { hits.push_back(n); }
+    template <class V>
+    void Reflect(V& v) {
+        v.Operation("Hit", &ScrollTestCounter::Hit);
+    }
+};
+
+// A list 1000 x 300 canvas units at the canvas centre with 3000 units of content: the content
+// can move 2000 units. Screen pixels are canvas units + (960, 540), so one pixel of drag is one
+// unit of scroll. Item 0 sits at content x -300; item 1 at x 900, outside the window at first.
+class ScrollTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterComponent<ScrollTestCounter>("ScrollTestCounter");
+        Camera::Main().SetScreenSize(1920, 1080);
+        Input::Reset();
+        counter = &scene.CreateRoot("Target").AddComponent<ScrollTestCounter>();
+        GameObject& canvas = scene.CreateRoot("Canvas");
+        canvas.SetLocalScale({0.01f, 0.01f, 1});
+        GameObject& l = canvas.CreateChild("List");
+        l.rect = UIRect{{1000, 300}, {0.5f, 0.5f}};
+        l.AddComponent<Image>();
+        content = &l.CreateChild("Content");
+        list = &l.AddComponent<ScrollList>();
+        list->content = content;
+        list->contentLength = 3000;
+        Item(0, -300);
+        Item(1, 900);
+        Frame();  // Start
+    }
+    void TearDown() override { Input::Reset(); }
+
+    void Item(int n, float x) {
+        GameObject& o = content->CreateChild("Item" + std::to_string(n));
+        o.SetLocalPosition({x, 0, 0});
+        o.rect = UIRect{{200, 200}, {0.5f, 0.5f}};
+        o.AddComponent<Image>();
+        o.AddComponent<Button>().onClick = Binding{&counter->gameObject(), "ScrollTestCounter.Hit", BindArg{n}};
+    }
+    void Frame() {
+        scene.BeginFrame(kDt, kDt);
+        Input::Dispatch(scene);
+        scene.RunUpdate();
+        scene.RunTimers();
+        scene.RunEndOfFrame();
+        scene.EndFrame();
+    }
+    void Hold(float x) {
+        Input::FeedPointer({x + 960, 540}, true);
+        Frame();
+    }
+    void Release(float x) {
+        Input::FeedPointer({x + 960, 540}, false);
+        Frame();
+    }
+    float X() const { return content->LocalPosition().x; }
+    // A quick swipe to the left, released while moving.
+    void Flick() {
+        for (const float x : {400.0f, 380.0f, 300.0f, 200.0f, 100.0f}) Hold(x);
+        Release(100);
+    }
+
+    Scene scene;
+    ScrollTestCounter* counter = nullptr;
+    GameObject* content = nullptr;
+    ScrollList* list = nullptr;
+};
+
+TEST_F(ScrollTest, DraggingFollowsThePointerWithinBounds) {
+    const struct {
+        float pointer;
+        float contentX;
+    } steps[] = {
+        {200, 0},      // press on the list's own background
+        {190, 0},      // within the threshold
+        {180, 0},      // beyond it: the drag begins here, without a jump
+        {100, -80},    {-300, -480},
+        {-3000, -2000},  // the far end meets the window's edge
+        {-2900, -2000},  // still past the end
+        {2000, 0},     // and never before the start
+        {1500, 0},
+    };
+    for (const auto& s : steps) {
+        Hold(s.pointer);
+        EXPECT_FLOAT_EQ(X(), s.contentX) << "pointer at " << s.pointer;
+    }
+    EXPECT_TRUE(list->Dragging());
+    Release(1500);
+    EXPECT_FALSE(list->Dragging());
+    EXPECT_TRUE(counter->hits.empty());
+}
+
+TEST_F(ScrollTest, DraggingAButtonScrollsAndCancelsItsClick) {
+    // Below the threshold the press stays a tap.
+    Hold(-300);
+    Hold(-310);
+    Release(-310);
+    EXPECT_EQ(counter->hits, std::vector<int>{0});
+    EXPECT_FLOAT_EQ(X(), 0);
+
+    // A drag begun on the button moves the list; releasing over the button again does not click.
+    counter->hits.clear();
+    Hold(-300);
+    Hold(-320);
+    Hold(-450);
+    EXPECT_FLOAT_EQ(X(), -130);
+    Hold(-300);
+    Release(-300);
+    EXPECT_TRUE(counter->hits.empty());
+
+    // With scrolling off the list stays, and the button clicks.
+    list->SetNormalizedPosition(0);
+    list->SetScrollEnabled(false);
+    Hold(-300);
+    Hold(-380);
+    Release(-380);
+    EXPECT_FLOAT_EQ(X(), 0);
+    EXPECT_EQ(counter->hits, std::vector<int>{0});
+}
+
+TEST_F(ScrollTest, ContentOutsideTheWindowCannotBePressed) {
+    const struct {
+        float normalized;
+        float tapAt;
+        std::vector<int> clicks;
+    } cases[] = {
+        {0, 900, {}},      // item 1 lies beyond the window's right edge
+        {0.25f, 400, {1}},  // scrolled 500 units: now inside
+        {0.25f, -300, {}},  // item 0 scrolled out to the left, at -800
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tapAt);
+        counter->hits.clear();
+        list->SetNormalizedPosition(c.normalized);
+        Hold(c.tapAt);
+        Release(c.tapAt);
+        EXPECT_EQ(counter->hits, c.clicks);
+    }
+}
+
+TEST_F(ScrollTest, NormalizedPositionMeasuresFromTheStartPosition) {
+    const struct {
+        bool horizontal;
+        float length;
+        float set;
+        Vec3 local;
+        float read;
+    } cases[] = {
+        {true, 3000, 0.25f, {-700, 50, 0}, 0.25f},   // content starts at (-200, 50)
+        {true, 3000, 1, {-2200, 50, 0}, 1},
+        {true, 3000, 2, {-2200, 50, 0}, 1},
+        {true, 3000, -1, {-200, 50, 0}, 0},
+        {false, 3000, 0.5f, {-200, 1400, 0}, 0.5f},  // vertical: 2700 units, content moves up
+        {true, 800, 0.7f, {-200, 50, 0}, 0},         // shorter than the window: nowhere to go
+    };
+    Scene fresh;
+    GameObject& canvas = fresh.CreateRoot("Canvas");
+    canvas.SetLocalScale({0.01f, 0.01f, 1});
+    for (const auto& c : cases) {
+        GameObject& l = canvas.CreateChild("List");
+        l.rect = UIRect{{1000, 300}, {0.5f, 0.5f}};
+        GameObject& inner = l.CreateChild("Content");
+        inner.SetLocalPosition({-200, 50, 0});
+        auto& s = l.AddComponent<ScrollList>();
+        s.content = &inner;
+        s.horizontal = c.horizontal;
+        s.contentLength = c.length;
+        fresh.Step(kDt);  // Start takes the start position
+        s.SetNormalizedPosition(c.set);
+        EXPECT_FLOAT_EQ(inner.LocalPosition().x, c.local.x) << c.set;
+        EXPECT_FLOAT_EQ(inner.LocalPosition().y, c.local.y) << c.set;
+        EXPECT_FLOAT_EQ(s.NormalizedPosition(), c.read) << c.set;
+    }
+}
+
+TEST_F(ScrollTest, AFlickGlidesTheSameWayEveryTimeAndStopsWhenTouched) {
+    Flick();
+    const float released = X();
+    scene.StepSeconds(6);
+    const float rest = X();
+    EXPECT_LT(rest, released - 100);  // glided on to the left
+    EXPECT_GT(rest, -2000);
+    scene.Step(kDt);
+    EXPECT_EQ(X(), rest);  // and came to rest
+
+    // The same flick from the start ends at the same place.
+    list->SetNormalizedPosition(0);
+    Flick();
+    scene.StepSeconds(6);
+    EXPECT_EQ(X(), rest);
+
+    // Put back to the start while gliding (as a screen does when it reopens): it stays there.
+    list->SetNormalizedPosition(0);
+    Flick();
+    scene.Step(kDt);
+    content->SetLocalPosition({0, 0, 0});
+    scene.StepSeconds(1);
+    EXPECT_EQ(X(), 0);
+
+    // A press catches a gliding list.
+    list->SetNormalizedPosition(0);
+    Flick();
+    Hold(100);
+    const float caught = X();
+    Hold(100);
+    Hold(100);
+    EXPECT_EQ(X(), caught);
+    Release(100);
+}
+}  // namespace

@@ -1,5 +1,17 @@
 #include "core/register_core.h"
 
+#include "core/custom_fx.h"
+#include "core/game_manager.h"
+#include "core/youtube_list.h"
+#include "menus/function_btn.h"
+#include "menus/main_lobby.h"
+#include "platform/image.h"
 #include "platform/reflect.h"
+#include "platform/skeleton_animation.h"
+#include "sound/audio_object.h"
 
-void RegisterCoreComponents() {}
+void RegisterCoreComponents() {
+    RegisterComponent<GameManager>("GameManager");
+    RegisterComponent<CustomFX>("CustomFX");
+    RegisterComponent<YoutubeList>("YoutubeList");
+}

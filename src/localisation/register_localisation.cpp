@@ -1,5 +1,10 @@
 #include "localisation/register_localisation.h"
 
+#include "localisation/localization_manager.h"
+#include "localisation/localized_text.h"
 #include "platform/reflect.h"
 
-void RegisterLocalisationComponents() {}
+void RegisterLocalisationComponents() {
+    RegisterComponent<LocalizationManager>("LocalizationManager");
+    RegisterComponent<LocalizedText>("LocalizedText");
+}

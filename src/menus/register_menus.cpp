@@ -1,5 +1,23 @@
 #include "menus/register_menus.h"
 
+// Reflecting the pointer fields needs the complete component types.
+#include "menus/button_scale.h"
+#include "menus/function_btn.h"
+#include "menus/intro.h"
+#include "menus/main_lobby.h"
+#include "menus/opening_clip.h"
+#include "menus/popup_manager.h"
+#include "localisation/localized_text.h"
+#include "platform/image.h"
 #include "platform/reflect.h"
+#include "platform/scroll_list.h"
+#include "platform/skeleton_animation.h"
 
-void RegisterMenusComponents() {}
+void RegisterMenusComponents() {
+    RegisterComponent<Intro>("Intro");
+    RegisterComponent<OpeningClip>("OpeningClip");
+    RegisterComponent<MainLobby>("MainLobby");
+    RegisterComponent<FunctionBtn>("FunctionBtn");
+    RegisterComponent<ButtonScale>("ButtonScale");
+    RegisterComponent<PopupManager>("PopupManager");
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The shape of a language file: {"items": [{"key": "...", "value": "..."}, ...]}.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+struct LocalizationItem {
+    std::string key;
+    std::string value;
+    LocalizationItem() = default;
+    LocalizationItem(std::string k, std::string v) : key(std::move(k)), value(std::move(v)) {}
+};
+
+struct LocalizationData {
+    std::vector<LocalizationItem> items;
+
+    // Nothing when the text is not JSON or has no "items" list. Items whose key or value is not a
+    // text are left out.
+    static std::optional<LocalizationData> FromJson(std::string_view text);
+};

@@ -1,0 +1,38 @@
+#pragma once
+// The table of localised texts, loaded from "Texts/kor" or "Texts/eng" by the device language.
+#include <string>
+#include <unordered_map>
+
+#include "platform/component.h"
+#include "platform/game_object.h"
+
+class LocalizationManager : public Component {
+public:
+    static Ref<LocalizationManager> instance;
+    // The registered manager, or null when there is none.
+    static LocalizationManager* Instance();
+
+    std::string fileName;  // "kor" or "eng", chosen at creation
+
+    template <class V>
+    void Reflect(V& v) {
+        v.Operation("LoadLocalizedText", &LocalizationManager::LoadLocalizedText);
+        v.Operation("ReloadTexts", &LocalizationManager::ReloadTexts);
+    }
+
+    void Awake() override;
+
+    // "kor" for a Korean device, "eng" for every other language.
+    static std::string FileNameForLanguage(const std::string& languageCode);
+
+    void LoadLocalizedText(std::string fileName);
+    void ReloadTexts(std::string fileName);
+    std::string GetLocalizedValue(const std::string& key) const;
+    bool GetIsReady() const { return isReady; }
+    std::size_t EntryCount() const { return localizedText.size(); }
+
+private:
+    std::unordered_map<std::string, std::string> localizedText;
+    bool isReady = false;
+    std::string missingTextString = "Localized text not found";
+};

@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+#include <unistd.h>
+
+#include "localisation/localization_data.h"
+#include "localisation/localization_manager.h"
+#include "localisation/localized_text.h"
+#include "platform/device.h"
+#include "platform/label.h"
+#include "platform/log.h"
+#include "platform/resources.h"
+#include "platform/scene.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+struct LogLine {
+    bool error;
+    std::string text;
+    friend bool operator==(const LogLine&, const LogLine&) = default;
+};
+
+// A throw-away assets folder with language files written by each test.
+class LocalisationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("wobblebus_texts_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "Texts");
+        Resources::SetRoot(dir);
+        Log::SetEcho(false);
+        Log::SetSink([this](bool isError, std::string_view text) { log.push_back({isError, std::string(text)}); });
+        Device::SetLanguage("en");
+        scene.MakeActive();
+    }
+    void TearDown() override {
+        Log::SetSink({});
+        Log::SetEcho(true);
+        Device::SetLanguage("");
+        fs::remove_all(dir);
+    }
+
+    void Write(const std::string& name, const std::string& text) {
+        std::ofstream(dir / "Texts" / (name + ".json"), std::ios::binary) << text;
+        Resources::SetRoot(dir);  // forget anything read before
+    }
+    static std::string Items(const std::vector<std::pair<std::string, std::string>>& items) {
+        nlohmann::json j;
+        j["items"] = nlohmann::json::array();
+        for (const auto& [k, v] : items) j["items"].push_back({{"key", k}, {"value", v}});
+        return j.dump();
+    }
+    LocalizationManager& Create(const std::string& name = "LocalizationManager") {
+        return scene.CreateRoot(name).AddComponent<LocalizationManager>();
+    }
+
+    fs::path dir;
+    Scene scene;
+    std::vector<LogLine> log;
+};
+
+TEST_F(LocalisationTest, DeviceLanguageChoosesTheFile) {
+    Write("kor", Items({{"hello", "안녕"}}));
+    Write("eng", Items({{"hello", "Hello"}}));
+    struct Case {
+        const char* language;
+        const char* file;
+        const char* text;
+    };
+    for (const Case& c : {Case{"ko", "kor", "안녕"}, Case{"ja", "eng", "Hello"}, Case{"zh", "eng", "Hello"},
+                          Case{"en", "eng", "Hello"}}) {
+        Scene own;
+        own.MakeActive();
+        Device::SetLanguage(c.language);
+        auto& manager = own.CreateRoot("LocalizationManager").AddComponent<LocalizationManager>();
+        EXPECT_EQ(manager.fileName, c.file) << c.language;
+        EXPECT_EQ(manager.GetLocalizedValue("hello"), c.text) << c.language;
+        EXPECT_EQ(LocalizationManager::Instance(), &manager);
+    }
+}
+
+TEST_F(LocalisationTest, FirstEntryOfAKeyWinsAndTheCountIsOfDistinctKeys) {
+    std::vector<std::pair<std::string, std::string>> items;
+    for (int i = 0; i < 12; ++i) items.emplace_back("key" + std::to_string(i), "value" + std::to_string(i));
+    items.emplace_back("key3", "later");
+    items.emplace_back("Key3", "other case");
+    Write("eng", Items(items));
+    auto& manager = Create();
+    ASSERT_TRUE(manager.GetIsReady());
+    EXPECT_EQ(log, (std::vector<LogLine>{{false, "Data loaded, dictionary contains: 13 entries"}}));
+    EXPECT_EQ(manager.GetLocalizedValue("key3"), "value3");
+    EXPECT_EQ(manager.GetLocalizedValue("Key3"), "other case");
+
+    items.pop_back();
+    Write("eng", Items(items));
+    log.clear();
+    manager.LoadLocalizedText("eng");
+    EXPECT_EQ(log, (std::vector<LogLine>{{false, "Data loaded, dictionary contains: 12 entries"}}));
+}
+
+TEST_F(LocalisationTest, BackslashNBreaksLines) {
+    // As stored in the file: a backslash and an n, and a JSON newline escape.
+    Write("eng", R"({"items": [{"key": "two", "value": "Stop\\nplaying?"},
+                               {"key": "three", "value": "a\\nb\\nc"},
+                               {"key": "json", "value": "x\ny"},
+                               {"key": "edge", "value": "\\n\\\\n"}]})");
+    auto& manager = Create();
+    EXPECT_EQ(manager.GetLocalizedValue("two"), "Stop\nplaying?");
+    EXPECT_EQ(manager.GetLocalizedValue("three"), "a\nb\nc");
+    EXPECT_EQ(manager.GetLocalizedValue("json"), "x\ny");
+    EXPECT_EQ(manager.GetLocalizedValue("edge"), "\n\\\n");
+}
+
+TEST_F(LocalisationTest, UnreadableFilesLeaveAnEmptyTable) {
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"missing", nullptr},
+        {"empty", ""},
+        {"not JSON", "items: game_quit = Quit?"},
+        {"cut short", R"({"items": [{"key": "game_quit", "value": "Quit?"})"},
+        {"no items", R"({"entries": []})"},
+        {"items not a list", R"({"items": {"key": "game_quit", "value": "Quit?"}})"},
+        {"a list at the top", R"([{"key": "game_quit", "value": "Quit?"}])"},
+    };
+    for (const auto& [what, text] : cases) {
+        fs::remove(dir / "Texts" / "eng.json");
+        if (text) Write("eng", text);
+        Resources::SetRoot(dir);
+        log.clear();
+        Scene own;
+        own.MakeActive();
+        LocalizationManager* manager = nullptr;
+        ASSERT_NO_THROW(manager = &own.CreateRoot("LocalizationManager").AddComponent<LocalizationManager>()) << what;
+        EXPECT_EQ(log, (std::vector<LogLine>{{true, "Cannot find file!"}})) << what;
+        EXPECT_EQ(manager->EntryCount(), 0u) << what;
+        EXPECT_TRUE(manager->GetIsReady()) << what;
+        EXPECT_EQ(manager->GetLocalizedValue("game_quit"), "Localized text not found") << what;
+    }
+}
+
+TEST_F(LocalisationTest, ItemsWithoutTextKeyAndValueAreLeftOut) {
+    Write("eng", R"({"items": [{"key": "a", "value": "A"}, {"key": 5, "value": "five"}, {"key": "b"},
+                               "c", {"key": "d", "value": null}, {"key": "e", "value": "E"}]})");
+    auto& manager = Create();
+    EXPECT_EQ(manager.EntryCount(), 2u);
+    EXPECT_EQ(manager.GetLocalizedValue("e"), "E");
+    EXPECT_EQ(manager.GetLocalizedValue("b"), "Localized text not found");
+}
+
+TEST_F(LocalisationTest, ASecondManagerRemovesItself) {
+    Write("eng", Items({{"k", "v"}}));
+    auto& first = Create();
+    log.clear();
+    GameObject& second = scene.CreateRoot("Another");
+    second.AddComponent<LocalizationManager>();
+    scene.Step(1.0f / 60);
+    EXPECT_EQ(LocalizationManager::Instance(), &first);
+    EXPECT_EQ(scene.Find("Another"), nullptr);
+    EXPECT_TRUE(log.empty()) << "the second manager loaded a file";
+}
+
+// Labels beside a LocalizedText, including one under a hidden parent that never started.
+TEST_F(LocalisationTest, LabelsTakeTheirTextAtStartAndOnReloadOnly) {
+    Write("eng", Items({{"title", "Shapes"}, {"quit", "Quit?\\nReally?"}}));
+    Write("kor", Items({{"title", "모양 놀이"}, {"quit", "그만할까요?"}}));
+    auto& manager = Create();
+
+    GameObject& shown = scene.CreateRoot("Shown");
+    Label& plain = shown.AddComponent<Label>();
+    Label& rich = shown.AddComponent<Label>();
+    rich.richText = true;
+    LocalizedText& text = shown.AddComponent<LocalizedText>();
+    text.key = "title";
+
+    GameObject& hidden = scene.CreateRoot("Popup");
+    hidden.SetActive(false);
+    Label& popupLabel = hidden.CreateChild("Msg").AddComponent<Label>();
+    scene.Step(1.0f / 60);
+    EXPECT_EQ(plain.text, "Shapes");
+    EXPECT_EQ(rich.text, "Shapes");
+
+    // A key changed after start shows only after ReloadText.
+    text.key = "quit";
+    shown.SetActive(false);
+    shown.SetActive(true);
+    scene.Step(1.0f / 60);
+    EXPECT_EQ(plain.text, "Shapes");
+    text.ReloadText();
+    EXPECT_EQ(plain.text, "Quit?\nReally?");
+    EXPECT_EQ(rich.text, "Quit?\nReally?");
+
+    // The popup's label never started; setting its key and reloading still writes it.
+    LocalizedText& msg = hidden.FindChild("Msg")->AddComponent<LocalizedText>();
+    msg.key = "quit";
+    msg.ReloadText();
+    EXPECT_EQ(popupLabel.text, "Quit?\nReally?");
+
+    // ReloadTexts refreshes the shown labels from another file and keeps the chosen file name.
+    manager.ReloadTexts("kor");
+    EXPECT_EQ(plain.text, "그만할까요?");
+    EXPECT_EQ(manager.fileName, "eng");
+    EXPECT_EQ(popupLabel.text, "Quit?\nReally?") << "hidden labels are not refreshed";
+}
+
+// The shipped language files: same twelve keys, and every key a label in the scene asks for.
+TEST(ShippedTexts, BothLanguagesCoverEveryKeyTheScreensUse) {
+    const fs::path assets = fs::path(WOBBLEBUS_SOURCE_DIR) / "assets";
+    std::set<std::string> used{"game_quit"};
+    for (const auto& entry : fs::directory_iterator(assets / "scene")) {
+        std::ifstream in(entry.path());
+        const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+        ASSERT_FALSE(doc.is_discarded()) << entry.path();
+        std::vector<const nlohmann::json*> stack{&doc};
+        while (!stack.empty()) {
+            const nlohmann::json& j = *stack.back();
+            stack.pop_back();
+            if (j.is_object() && j.value("type", "") == "LocalizedText") used.insert(j.value("key", ""));
+            if (j.is_structured())
+                for (const auto& child : j) stack.push_back(&child);
+        }
+    }
+    Resources::SetRoot(assets);
+    std::vector<std::string> lines;
+    Log::SetEcho(false);
+    Log::SetSink([&](bool, std::string_view text) { lines.emplace_back(text); });
+    for (const char* language : {"ko", "en"}) {
+        Scene scene;
+        scene.MakeActive();
+        Device::SetLanguage(language);
+        lines.clear();
+        auto& manager = scene.CreateRoot("LocalizationManager").AddComponent<LocalizationManager>();
+        EXPECT_EQ(lines, (std::vector<std::string>{"Data loaded, dictionary contains: 12 entries"})) << language;
+        for (const std::string& key : used)
+            EXPECT_NE(manager.GetLocalizedValue(key), "Localized text not found") << language << " lacks " << key;
+    }
+    Log::SetSink({});
+    Log::SetEcho(true);
+    Device::SetLanguage("");
+}
+
+}  // namespace

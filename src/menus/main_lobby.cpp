@@ -94,7 +94,6 @@ void MainLobby::OnClickGameSelect(int gameNum) {
     if (GameManager* gm = GameManager::Instance()) gm->OpenGame(gameNum);
 }
 
-void MainLobby::OnClickGame(int gameNum) { OnClickGameSelect(gameNum); }
 
 void MainLobby::CheckNames(std::vector<std::string>& problems) const {
     const std::string where = gameObject().Path() + ": ";

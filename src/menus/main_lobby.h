@@ -38,7 +38,6 @@ public:
         v.Operation("OpenGameSelect", &MainLobby::OpenGameSelect);
         v.Operation("OnClickPackage", &MainLobby::OnClickPackage);
         v.Operation("OnClickGameSelect", &MainLobby::OnClickGameSelect);
-        v.Operation("OnClickGame", &MainLobby::OnClickGame);
     }
 
     void CheckNames(std::vector<std::string>& problems) const override;
@@ -48,6 +47,4 @@ public:
     void OnClickPackage(int packageNum);
     Sequence Co_OpenGameSelect(float duration);
     void OnClickGameSelect(int gameNum);
-    // The same as OnClickGameSelect, under the name other code already uses.
-    void OnClickGame(int gameNum);
 };

@@ -36,9 +36,20 @@ void Component::StopAllSequences() {
     if (gameObject_) scene().Sequences().StopOwner(this);
 }
 
-void Component::Invoke(std::function<void()> fn, float seconds) { scene().AddDelayedCall(*this, std::move(fn), seconds); }
+void Component::Invoke(std::function<void()> fn, float seconds) {
+    if (!gameObject_) {
+        Log::Error("cannot delay a call on a component that belongs to no object");
+        return;
+    }
+    if (!fn) return;
+    scene().AddDelayedCall(*this, std::move(fn), seconds);
+}
 
 void Component::Invoke(std::string_view operation, float seconds) {
+    if (!gameObject_) {
+        Log::Error("cannot delay " + std::string(operation) + " on a component that belongs to no object");
+        return;
+    }
     std::string op = ClassName() + "." + std::string(operation);
     scene().AddDelayedCall(
         *this, [this, op] { InvokeOperation(gameObject(), op, BindArg{}); }, seconds);

@@ -1,5 +1,8 @@
 #include "platform/component_registry.h"
 
+#include <cctype>
+#include <cstdlib>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/game_object.h"
@@ -14,6 +17,11 @@ ComponentRegistry& ComponentRegistry::Instance() {
 
 void ComponentRegistry::Add(ComponentType type) {
     if (byType_.contains(type.type)) return;  // registering twice is harmless
+    if (byName_.contains(type.name)) {
+        // Taking the name over would make the scene file build the other class.
+        Log::Error("component name " + type.name + " is already taken by another class");
+        return;
+    }
     auto owned = std::make_unique<ComponentType>(std::move(type));
     byName_[owned->name] = owned.get();
     byType_[owned->type] = owned.get();
@@ -46,7 +54,13 @@ GameObject* LoadContext::Resolve(std::string_view path) {
     return o;
 }
 
-bool InvokeOperation(GameObject& target, std::string_view operation, const BindArg& arg) {
+namespace {
+struct FoundOperation {
+    Component* component = nullptr;
+    const std::function<void(Component&, const BindArg&)>* fn = nullptr;
+};
+
+FoundOperation FindOperation(const GameObject& target, std::string_view operation) {
     std::string_view cls;
     std::string_view op = operation;
     if (const auto dot = operation.find('.'); dot != std::string_view::npos) {
@@ -56,13 +70,24 @@ bool InvokeOperation(GameObject& target, std::string_view operation, const BindA
     for (const auto& c : target.Components()) {
         const ComponentType* t = ComponentRegistry::Instance().Find(*c);
         if (!t || (!cls.empty() && t->name != cls)) continue;
-        if (const auto it = t->operations.find(op); it != t->operations.end()) {
-            it->second(*c, arg);
-            return true;
-        }
+        if (const auto it = t->operations.find(op); it != t->operations.end()) return {c.get(), &it->second};
     }
-    Log::Error("no operation " + std::string(operation) + " on " + target.Path());
-    return false;
+    return {};
+}
+}  // namespace
+
+bool InvokeOperation(GameObject& target, std::string_view operation, const BindArg& arg) {
+    const FoundOperation found = FindOperation(target, operation);
+    if (!found.fn) {
+        Log::Error("no operation " + std::string(operation) + " on " + target.Path());
+        return false;
+    }
+    (*found.fn)(*found.component, arg);
+    return true;
+}
+
+bool HasOperation(const GameObject& target, std::string_view operation) {
+    return FindOperation(target, operation).fn != nullptr;
 }
 
 void Binding::Invoke() const {
@@ -89,12 +114,11 @@ bool ReadColor(const nlohmann::json& j, Color& c) {
         const std::string s = j.get<std::string>();
         if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
         unsigned v[4] = {0, 0, 0, 255};
-        for (std::size_t i = 0; i * 2 + 1 < s.size(); ++i) {
-            const std::string byte = s.substr(1 + i * 2, 2);
-            char* end = nullptr;
-            v[i] = static_cast<unsigned>(std::strtoul(byte.c_str(), &end, 16));
-            if (end != byte.c_str() + 2) return false;
-        }
+        // Only hex digits: strtoul alone would also take signs and spaces.
+        for (std::size_t k = 1; k < s.size(); ++k)
+            if (!std::isxdigit(static_cast<unsigned char>(s[k]))) return false;
+        for (std::size_t i = 0; i * 2 + 1 < s.size(); ++i)
+            v[i] = static_cast<unsigned>(std::strtoul(s.substr(1 + i * 2, 2).c_str(), nullptr, 16));
         c = {v[0] / 255.0f, v[1] / 255.0f, v[2] / 255.0f, v[3] / 255.0f};
         return true;
     }

@@ -67,6 +67,8 @@ private:
 // Calls a bound operation on the first component of `target` that has it. `operation` is
 // "Operation" or "Class.Operation". Logs and does nothing when there is none.
 bool InvokeOperation(GameObject& target, std::string_view operation, const BindArg& arg);
+// Whether InvokeOperation would find the operation (the loader checks bindings with it).
+bool HasOperation(const GameObject& target, std::string_view operation);
 
 // A scene binding: the object, the operation, its argument (buttons, scripts).
 struct Binding {

@@ -24,5 +24,7 @@ int Random::Range(int a, int b) {
 float Random::Range(float a, float b) {
     const double u = static_cast<double>(Generator()()) / 4294967295.0;  // [0, 1] inclusive
     const float v = static_cast<float>(a + (static_cast<double>(b) - a) * u);
-    return v > b ? b : (v < a ? a : v);
+    // Rounding to float may step just past a bound; either order of bounds is allowed.
+    const float lo = a < b ? a : b, hi = a < b ? b : a;
+    return v > hi ? hi : (v < lo ? lo : v);
 }

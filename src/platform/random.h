@@ -8,6 +8,6 @@ public:
     static void Seed(std::uint32_t seed);
     // Uniform integer in [a, b); b <= a yields a.
     static int Range(int a, int b);
-    // Uniform real in [a, b], both bounds reachable.
+    // Uniform real between a and b (either order), both bounds reachable.
     static float Range(float a, float b);
 };

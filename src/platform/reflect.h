@@ -14,9 +14,12 @@
 // `static T FromSceneName(std::string_view, std::string& error)`.
 // Pointer fields must be present in the scene (null written as null); others keep their default.
 #include <array>
+#include <cstdint>
+#include <limits>
 #include <set>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -119,6 +122,11 @@ void Read(const nlohmann::json& j, T& v, LoadContext& ctx) {
         v = static_cast<T>(j.get<std::underlying_type_t<T>>());
     } else if constexpr (std::is_integral_v<T>) {
         if (!j.is_number_integer()) return ctx.Fail("expected a whole number");
+        // A value the field cannot hold would wrap silently.
+        const bool fits = j.is_number_unsigned()
+                              ? j.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<T>::max())
+                              : std::in_range<T>(j.get<std::int64_t>());
+        if (!fits) return ctx.Fail("number out of range");
         v = j.get<T>();
     } else if constexpr (std::is_floating_point_v<T>) {
         if (!j.is_number()) return ctx.Fail("expected a number");
@@ -175,6 +183,16 @@ void Read(const nlohmann::json& j, T& v, LoadContext& ctx) {
             Read(j[i], v[i], ctx);
         }
         ctx.field = base;
+    } else if constexpr (std::is_same_v<T, Binding>) {
+        if (!j.is_object()) return ctx.Fail("expected an object");
+        Loader inner(j, ctx, ctx.field);
+        const std::string saved = ctx.field;
+        v.Reflect(inner);
+        inner.CheckUnknown();
+        ctx.field = saved;
+        // A misspelt operation would otherwise only show when the button is pressed.
+        if (v.target && !v.operation.empty() && !HasOperation(*v.target, v.operation))
+            ctx.Fail("no operation " + v.operation + " on " + v.target->Path());
     } else if constexpr (AssetHandle<T>) {
         if (!j.is_string()) return ctx.Fail("expected an asset name");
         std::string error;
@@ -202,7 +220,13 @@ public:
 private:
     template <class T>
     void Visit(T& v) {
-        if constexpr (std::is_pointer_v<T>) {
+        if constexpr (std::is_pointer_v<T> && std::is_base_of_v<Component, std::remove_pointer_t<T>>) {
+            // The table holds Component addresses; a class with several bases may sit elsewhere.
+            if (!v) return;
+            const Component* base = v;
+            if (const auto it = table_.find(static_cast<const void*>(base)); it != table_.end())
+                v = dynamic_cast<T>(static_cast<Component*>(it->second));
+        } else if constexpr (std::is_pointer_v<T>) {
             if (const auto it = table_.find(static_cast<const void*>(v)); it != table_.end()) v = static_cast<T>(it->second);
         } else if constexpr (IsVector<T>::value || IsArray<T>::value) {
             for (auto& e : v) Visit(e);

@@ -1,7 +1,9 @@
 #pragma once
 // Draws the scene through SDL2's renderer: a window with an accelerated renderer, or the
 // software renderer on an off-screen surface (headless). Same drawing code for both.
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,7 +30,12 @@ public:
     // canvas. Roots named "Canvas" and "OverlayCanvas" are the canvases.
     void Draw(const Scene& scene);
     void Present();
-    // The finished frame, 8-bit RGB, as a texture or a PNG file.
+    // What draws between the world and the overlay canvas (the video player); empty: nothing.
+    void SetVideoLayer(std::function<void()> layer);
+    // For the video layer: one RGBA frame, top row first, fitted into the 19.2 x 10.8 view.
+    void DrawVideoFrame(const std::uint8_t* rgba, int width, int height, int pitch);
+    // The finished frame, 8-bit RGB with (0, 0) the lower-left pixel, as a texture or a PNG
+    // file. In a window, read it before Present (the end-of-frame step does).
     std::shared_ptr<Texture2D> ReadScreen() const;
     bool SaveScreenshot(const std::filesystem::path& file) const;
     // The window's size may change; the camera follows.

@@ -1,6 +1,7 @@
 #include "platform/scene.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "platform/component_registry.h"
 #include "platform/log.h"
@@ -201,26 +202,41 @@ void Scene::RunUpdate() {
 
 void Scene::RunTimers() {
     sequences_.ResumeDue();
-    std::vector<std::function<void()>> due;
+    std::vector<DelayedCall> due;
     for (auto it = delayed_.begin(); it != delayed_.end();) {
         if (it->frameSet < clock_.frame && clock_.gameTime + 1e-7 >= it->due) {
-            due.push_back(std::move(it->fn));
+            due.push_back(std::move(*it));
             it = delayed_.erase(it);
         } else {
             ++it;
         }
     }
-    for (auto& fn : due) fn();
+    // Calls that fall due in the same frame fire in the order of their due times.
+    std::stable_sort(due.begin(), due.end(), [](const DelayedCall& p, const DelayedCall& q) { return p.due < q.due; });
+    for (auto& call : due) {
+        // A throwing call is reported and the frame goes on, as with sequences.
+        try {
+            call.fn();
+        } catch (const std::exception& e) {
+            Log::Error(std::string("delayed call ended by an exception: ") + e.what());
+        } catch (...) {
+            Log::Error("delayed call ended by an exception");
+        }
+    }
     tweens_->Advance();
 }
 
 void Scene::RunEndOfFrame() { sequences_.ResumeEndOfFrame(); }
 
 void Scene::EndFrame() {
-    auto pending = std::move(toDestroy_);
-    toDestroy_.clear();
-    for (const auto& ref : pending)
-        if (GameObject* o = ref.get()) DestroyNow(*o);
+    // OnDisable of a destroyed object may mark more objects; those go in this frame too. The
+    // pass limit stops a component that keeps marking new objects from hanging the frame.
+    for (int pass = 0; pass < 16 && !toDestroy_.empty(); ++pass) {
+        auto pending = std::move(toDestroy_);
+        toDestroy_.clear();
+        for (const auto& ref : pending)
+            if (GameObject* o = ref.get()) DestroyNow(*o);
+    }
 }
 
 void Scene::Step(float dt) {

@@ -1,6 +1,9 @@
 #include "platform/scene_loader.h"
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
+#include <string_view>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -17,6 +20,7 @@ struct Pending {
     const json* data;
     std::string path;
     std::string file;
+    bool templateObject;  // templates are never woken; their copies are
 };
 
 class Builder {
@@ -33,7 +37,7 @@ public:
         ss << in.rdbuf();
         try {
             out = json::parse(ss.str());
-        } catch (const json::parse_error& e) {
+        } catch (const json::exception& e) {  // syntax, and text that is not UTF-8
             errors_.push_back(file + ": not valid JSON: " + e.what());
             return false;
         }
@@ -61,6 +65,10 @@ public:
             return;
         }
         if (const auto inc = node.find("include"); inc != node.end()) {
+            if (node.size() != 1) {
+                errors_.push_back(where + "include: an include holds nothing else");
+                return;
+            }
             if (!inc->is_string() || !SafeRelative(inc->get<std::string>())) {
                 errors_.push_back(where + "include: expected a path inside the assets folder");
                 return;
@@ -87,11 +95,22 @@ public:
         const std::string name = nameIt->get<std::string>();
         GameObject& obj = parent ? parent->CreateChild(name) : (templates ? scene_.Templates().CreateChild(name) : scene_.CreateRoot(name));
         LoadContext ctx{file, &scene_, {}, obj.Path(), ""};
+        // A misspelt key would silently drop what it holds (a whole subtree for "children").
+        static constexpr std::string_view kNodeKeys[] = {"name", "active", "position", "rotation",
+                                                         "scale", "rect", "components", "children"};
+        for (const auto& [key, _] : node.items())
+            if (std::find(std::begin(kNodeKeys), std::end(kNodeKeys), key) == std::end(kNodeKeys)) {
+                ctx.field = key;
+                ctx.Fail("no such key in an object");
+            }
+        ctx.field.clear();
         Transform(node, obj, ctx);
         if (const auto comps = node.find("components"); comps != node.end()) {
             if (!comps->is_array()) ctx.Fail("components: expected a list");
             else
-                for (const json& c : *comps) {
+                for (std::size_t i = 0; i < comps->size(); ++i) {
+                    const json& c = (*comps)[i];
+                    ctx.field = "components[" + std::to_string(i) + "]";
                     const auto type = c.is_object() ? c.find("type") : c.end();
                     if (type == c.end() || !type->is_string()) {
                         ctx.Fail("component without a \"type\"");
@@ -103,8 +122,9 @@ public:
                         continue;
                     }
                     obj.Attach(t->create());
-                    pending_.push_back({obj.Components().back().get(), &c, obj.Path(), file});
+                    pending_.push_back({obj.Components().back().get(), &c, obj.Path(), file, templates});
                 }
+            ctx.field.clear();
         }
         for (auto& e : ctx.errors) errors_.push_back(std::move(e));
         if (const auto kids = node.find("children"); kids != node.end()) Nodes(*kids, &obj, templates, file);
@@ -141,6 +161,8 @@ public:
             ctx.field = "rect";
             if (!rc->is_object()) ctx.Fail("expected {\"size\": [w, h], \"pivot\": [x, y]}");
             else {
+                for (const auto& [key, _] : rc->items())
+                    if (key != "size" && key != "pivot") ctx.Fail("no such key \"" + key + "\"");
                 if (const auto sz = rc->find("size"); sz != rc->end()) reflect_detail::Read(*sz, rect.size, ctx);
                 if (const auto pv = rc->find("pivot"); pv != rc->end()) reflect_detail::Read(*pv, rect.pivot, ctx);
             }
@@ -189,6 +211,8 @@ SceneLoadResult LoadScene(Scene& scene, const std::filesystem::path& assetsDir, 
         if (!kept.is_object()) {
             b.errors_.push_back(file + ": expected {\"objects\": [...], \"templates\": [...]}");
         } else {
+            for (const auto& [key, _] : kept.items())
+                if (key != "objects" && key != "templates") b.errors_.push_back(file + ": (scene): " + key + ": no such key");
             if (const auto t = kept.find("templates"); t != kept.end()) b.Nodes(*t, nullptr, true, file);
             if (const auto o = kept.find("objects"); o != kept.end()) b.Nodes(*o, nullptr, false, file);
             else b.errors_.push_back(file + ": (scene): objects: missing");
@@ -199,15 +223,15 @@ SceneLoadResult LoadScene(Scene& scene, const std::filesystem::path& assetsDir, 
     result.errors = std::move(b.errors_);
     result.ok = result.errors.empty();
     if (!result.ok) return result;
-    // Awake once every field of every object is filled, then enable what is shown.
-    std::vector<Component*> all;
-    auto collect = [&](GameObject& o) {
-        for (const auto& c : o.Components()) all.push_back(c.get());
-    };
-    scene.Visit(collect);
-    for (Component* c : all) c->Awake();
-    for (Component* c : all)
-        if (c->IsActive()) c->OnEnable();
+    // Awake once every field of every object is filled, then enable what is shown. Only what
+    // this load built: objects already in the scene were woken when they were made.
+    std::vector<Ref<Component>> built;
+    for (const Pending& p : b.pending_)
+        if (!p.templateObject) built.emplace_back(p.component);
+    for (const auto& c : built)
+        if (c) c->Awake();
+    for (const auto& c : built)
+        if (c && c->IsActive()) c->OnEnable();
     return result;
 }
 

@@ -100,7 +100,10 @@ struct EndOfFrame {  // after rendering, before presenting
     void await_suspend(Sequence::Handle h) const noexcept;
     void await_resume() const noexcept {}
 };
+// Awaiters that hold more than plain numbers declare a constructor: GCC 12 destroys a braced
+// aggregate temporary in a co_await expression twice, which frees what it holds early.
 struct Until {  // tested once a frame from the next frame on
+    Until(std::function<bool()> c) : condition(std::move(c)) {}  // NOLINT: Wait::Until{[&] { ... }}
     std::function<bool()> condition;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Sequence::Handle h) noexcept;
@@ -110,6 +113,7 @@ struct Until {  // tested once a frame from the next frame on
 
 // Wait for another started sequence to end.
 struct WaitFor {
+    WaitFor(SequenceHandle h) : other(std::move(h)) {}  // NOLINT: not an aggregate, see Wait::Until
     SequenceHandle other;
     bool await_ready() const noexcept { return other.Done(); }
     void await_suspend(Sequence::Handle h) const noexcept;

@@ -1,6 +1,10 @@
 #include "platform/sequence_scheduler.h"
 
 #include <algorithm>
+#include <exception>
+#include <string>
+
+#include "platform/log.h"
 
 namespace {
 // Tolerance for comparing accumulated frame times with wake times.
@@ -8,7 +12,9 @@ constexpr double kTimeEpsilon = 1e-7;
 }  // namespace
 
 SequenceScheduler::~SequenceScheduler() {
-    for (auto& run : runs_) End(*run);
+    // A frame's locals may start or stop sequences while being destroyed; work on a snapshot.
+    const auto runs = runs_;
+    for (const auto& run : runs) End(*run);
 }
 
 SequenceHandle SequenceScheduler::Start(const Component* owner, Sequence sequence) {
@@ -25,7 +31,9 @@ SequenceHandle SequenceScheduler::Start(const Component* owner, Sequence sequenc
 }
 
 void SequenceScheduler::StopOwner(const Component* owner) {
-    for (auto& run : runs_)
+    // Ending a run destroys its frames, whose locals may start new sequences: keep a snapshot.
+    const auto runs = runs_;
+    for (const auto& run : runs)
         if (run->owner == owner && !run->finished) {
             run->stopped = true;
             // A sequence that is executing right now finishes its step; Resume ends it after.
@@ -42,7 +50,7 @@ std::size_t SequenceScheduler::Count() const {
     return static_cast<std::size_t>(std::count_if(runs_.begin(), runs_.end(), [](const auto& r) { return !r->finished; }));
 }
 
-bool SequenceScheduler::Due(const SequenceRun& run) const {
+bool SequenceScheduler::Due(SequenceRun& run) const {
     if (run.finished || run.stopped || run.running) return false;
     if (clock_.frame <= run.frameSet) return false;  // nothing ends in the frame that began the wait
     using K = SequenceRun::WaitKind;
@@ -50,7 +58,19 @@ bool SequenceScheduler::Due(const SequenceRun& run) const {
         case K::GameTime: return clock_.gameTime + kTimeEpsilon >= run.wakeAt;
         case K::RealTime: return clock_.realTime + kTimeEpsilon >= run.wakeAt;
         case K::NextFrame: return true;
-        case K::Until: return !run.until || run.until();
+        case K::Until: {
+            if (!run.until) return true;
+            // A throwing condition belongs to its sequence: it ends that sequence, not the frame.
+            try {
+                return run.until();
+            } catch (const std::exception& e) {
+                Log::Error(std::string("sequence ended by an exception: ") + e.what());
+            } catch (...) {
+                Log::Error("sequence ended by an exception");
+            }
+            run.stopped = true;
+            return false;
+        }
         case K::Other: {
             const auto other = run.other.lock();
             return !other || other->finished;
@@ -67,6 +87,7 @@ void SequenceScheduler::ResumeDue() {
     for (std::size_t i = 0; i < n; ++i) {
         const auto run = runs_[i];
         if (Due(*run)) Resume(*run);
+        else if (run->stopped && !run->running) End(*run);
     }
     Compact();
 }

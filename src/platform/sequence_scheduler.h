@@ -49,7 +49,7 @@ private:
     void Resume(SequenceRun& run);
     void End(SequenceRun& run);
     void Compact();
-    bool Due(const SequenceRun& run) const;
+    bool Due(SequenceRun& run) const;  // may end a run whose condition throws
 
     const FrameClock& clock_;
     std::vector<std::shared_ptr<SequenceRun>> runs_;

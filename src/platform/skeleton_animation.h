@@ -6,7 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/game_object.h"
 #include "platform/graphic.h"
+#include "platform/sprite.h"
 
 struct SkeletonData;  // parsed skeletons/<name>.json
 
@@ -56,6 +58,16 @@ public:
     const std::string& CurrentAnimation() const { return current_; }
     bool CurrentLoops() const { return loop_; }
     float CurrentTime() const { return time_; }
+    std::size_t QueuedCount() const { return queue_.size(); }
+
+    // What the renderer draws now, in draw order: each bone's sprite, its matrix in skeleton
+    // units (sprite pixels) and its keyed alpha.
+    struct Part {
+        Sprite sprite;
+        Affine matrix;
+        float alpha = 1;
+    };
+    std::vector<Part> Parts() const;
 
 private:
     struct Queued {
@@ -63,9 +75,10 @@ private:
         bool loop;
         float delay;
     };
+    void Begin(std::string name, bool loop, float time);
+    void StartDueQueued();
     std::string current_;
     bool loop_ = false;
-    float time_ = 0;
-    float queueWait_ = 0;
+    float time_ = 0;  // seconds since the current animation (or the wait for the first) began
     std::vector<Queued> queue_;
 };

@@ -34,6 +34,9 @@ public:
     Vec2 Size() const { return data_ ? data_->size : Vec2{}; }
     Vec2 Pivot() const { return data_ ? data_->pivot : Vec2{0.5f, 0.5f}; }
     friend bool operator==(const Sprite& a, const Sprite& b) { return a.data_ == b.data_; }
+    // The sprite's pixels as a texture the game can read: its own texture, or its art rasterised
+    // at its size (RGBA half floats, (0, 0) lower left). Null, and a log line, when unreadable.
+    std::shared_ptr<Texture2D> ToTexture() const;
 
 private:
     std::shared_ptr<const SpriteData> data_;
@@ -52,9 +55,11 @@ public:
 
     // Logs an error and gives an empty sprite when the atlas has no such sprite.
     Sprite GetSprite(std::string_view name) const;
+    Sprite Find(std::string_view name) const;  // the same without the log line
     bool Has(std::string_view name) const;
     const std::string& Name() const;
     explicit operator bool() const { return static_cast<bool>(data_); }
+    const AtlasData* get() const { return data_.get(); }
 
 private:
     std::shared_ptr<const AtlasData> data_;

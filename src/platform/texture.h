@@ -38,6 +38,9 @@ public:
 
     // 8-bit RGBA copy, top row first (for PNG and the renderer).
     std::vector<std::uint8_t> ToRGBA8() const;
+    // The same for one region (clipped to the texture), into rows `pitch` bytes apart, the
+    // region's top row first: the renderer refreshes only what changed.
+    void CopyRGBA8(PixelRect region, std::uint8_t* out, int pitch) const;
     bool SavePNG(const std::filesystem::path& file) const;
 
     static std::uint16_t FloatToHalf(float f);

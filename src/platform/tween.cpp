@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "platform/graphic.h"
+#include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/tween_system.h"
 
@@ -105,10 +106,17 @@ void TweenSystem::Begin(Running& t) {
         case Property::Rotation:
             t.from = V(o.LocalEuler());
             t.to = t.target;
+            // A world angle is reached by turning the local one less what the parents add.
+            if (!local && o.Parent()) t.to[2] -= o.Parent()->WorldRotationZ();
             break;
         case Property::Color: {
             const Graphic* g = GraphicOf(o);
-            const Color c = g ? g->color : Color::White();
+            if (!g) {
+                Log::Error("colour tween on " + o.Path() + ", which has no image, sprite or label");
+                t.done = true;
+                return;
+            }
+            const Color c = g->color;
             t.from = V(c);
             t.to = t.kind == Kind::Alpha ? std::array<float, 4>{c.r, c.g, c.b, t.target[3]} : t.target;
             break;
@@ -153,6 +161,7 @@ void TweenSystem::Advance() {
             if (t.delayLeft > 1e-7f) continue;
             step = -t.delayLeft;  // what is left of this frame after the delay
             Begin(t);
+            if (t.done) continue;
         }
         t.elapsed += step;
         if (t.time <= 0) {

@@ -1,5 +1,13 @@
 #include "games/shape/register_shape.h"
 
+#include "games/shape/change_manager.h"
+#include "games/shape/change_object.h"
+#include "games/shape/change_object_data.h"
 #include "platform/reflect.h"
+#include "platform/skeleton_animation.h"
 
-void RegisterShapeComponents() {}
+void RegisterShapeComponents() {
+    RegisterComponent<ChangeManager>("ChangeManager");
+    RegisterComponent<ChangeObject>("ChangeObject");
+    RegisterComponent<ChangeObjectData>("ChangeObjectData");
+}

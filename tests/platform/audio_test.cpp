@@ -1,0 +1,270 @@
+#include "platform/audio.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "platform/scene.h"
+#include "render_fixture.h"
+#include "sound/wav_file.h"
+
+namespace {
+using render_fixture::AssetsScope;
+using render_fixture::LogCapture;
+
+TEST(AudioClipTest, LengthComesFromTheDecodedSamples) {
+    AssetsScope assets;
+    const struct {
+        const char* name;
+        double seconds;
+        int rate, channels;
+    } cases[] = {
+        {"audio/Mono22k", 0.5, 22050, 1},
+        {"audio/Stereo44k", 1.25, 44100, 2},  // resampled and mixed down: the length must not change
+        {"audio/Mono11k", 0.2, 11025, 1},
+    };
+    for (const auto& c : cases) {
+        wav_file::WriteTone(assets.dir.path() / (std::string(c.name) + ".wav"), c.seconds, c.rate, c.channels);
+        std::string error;
+        const AudioClip clip = AudioClip::FromSceneName(c.name, error);
+        ASSERT_TRUE(clip) << c.name << ": " << error;
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(clip.Name(), c.name);
+        EXPECT_NEAR(clip.Length(), c.seconds, 2e-3) << c.name;
+        std::string again;
+        EXPECT_EQ(AudioClip::FromSceneName(c.name, again).get(), clip.get()) << "loaded once";
+    }
+    Audio::Close();
+}
+
+TEST(AudioClipTest, DecodesTheGamesOggVorbisFiles) {
+    AssetsScope assets;
+    Resources::SetRoot(std::filesystem::path(WOBBLEBUS_SOURCE_DIR) / "assets");
+    std::string error;
+    const AudioClip button = AudioClip::FromSceneName("audio/Button", error);
+    ASSERT_TRUE(button) << error;
+    EXPECT_GT(button.Length(), 0.05f);
+    EXPECT_LT(button.Length(), 0.5f);
+    Audio::Close();
+}
+
+TEST(AudioClipTest, MissingOrUnreadableSoundsAreReportedByName) {
+    AssetsScope assets;
+    assets.dir.Write("audio/Broken.wav", "RIFF, but not really");
+    assets.dir.Write("secret.wav", "outside the audio folder");
+    const struct {
+        const char* name;
+        std::string error;
+    } cases[] = {
+        {"audio/Nope", "no sound \"audio/Nope\""},
+        {"audio", "no sound \"audio\""},
+        {"", "no sound \"\""},
+        {"audio/../secret", "no sound \"audio/../secret\""},
+        {"/etc/passwd", "no sound \"/etc/passwd\""},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(AudioClip::FromSceneName(c.name, error)) << c.name;
+        EXPECT_EQ(error, c.error);
+    }
+    std::string error;
+    EXPECT_FALSE(AudioClip::FromSceneName("audio/Broken", error));
+    EXPECT_EQ(error.rfind("cannot read sound \"audio/Broken\"", 0), 0u) << error;
+    Audio::Close();
+}
+
+// Every source test runs twice: headless (never opened: the tests' default) and with a mixer
+// device (SDL's dummy driver), whose bookkeeping must answer the same.
+class AudioSourceTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        Audio::Close();
+        if (Device()) {
+            ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+            ASSERT_TRUE(Audio::Open(false));
+            ASSERT_FALSE(Audio::Headless());
+        }
+        wav_file::WriteTone(assets.dir.path() / "audio/Half.wav", 0.5);
+        wav_file::WriteTone(assets.dir.path() / "audio/Tenth.wav", 0.1);
+        std::string error;
+        half = AudioClip::FromSceneName("audio/Half", error);
+        tenth = AudioClip::FromSceneName("audio/Tenth", error);
+        ASSERT_TRUE(half && tenth) << error;
+        scene.MakeActive();
+        speaker = &scene.CreateRoot("Speaker");
+        source = &speaker->AddComponent<AudioSource>();
+        source->clip = half;
+    }
+    void TearDown() override { Audio::Close(); }
+    bool Device() const { return GetParam(); }
+    void Run(float seconds) { scene.StepSeconds(seconds); }
+    int Sounding() const { return Audio::SoundingVoices(); }
+
+    LogCapture log;
+    AssetsScope assets;
+    AudioClip half, tenth;
+    Scene scene;
+    GameObject* speaker = nullptr;
+    AudioSource* source = nullptr;
+};
+
+TEST_P(AudioSourceTest, PlaysForTheClipsLengthOfGameTime) {
+    EXPECT_FALSE(source->IsPlaying());
+    source->Play();
+    EXPECT_TRUE(source->IsPlaying());
+    EXPECT_EQ(Sounding(), Device() ? 1 : 0);
+    Run(0.45f);
+    EXPECT_TRUE(source->IsPlaying());
+    EXPECT_NEAR(source->Time(), 0.45f, 0.02f);
+    Run(0.1f);
+    EXPECT_FALSE(source->IsPlaying());
+    EXPECT_EQ(source->Time(), 0.0f);
+}
+
+TEST_P(AudioSourceTest, PlayRestartsTheOwnVoiceInsteadOfLayering) {
+    source->Play();
+    Run(0.3f);
+    source->Play();
+    EXPECT_EQ(source->Time(), 0.0f);
+    EXPECT_EQ(Sounding(), Device() ? 1 : 0) << "the old voice was halted";
+    Run(0.3f);
+    EXPECT_TRUE(source->IsPlaying()) << "the first start would have ended by now";
+    Run(0.25f);
+    EXPECT_FALSE(source->IsPlaying());
+}
+
+TEST_P(AudioSourceTest, OneShotsAreExtraVoicesCountedByIsPlaying) {
+    source->clip = tenth;
+    source->loop = true;  // a one-shot ignores it
+    source->PlayOneShot(half, 0.5f);
+    EXPECT_TRUE(source->IsPlaying());
+    EXPECT_EQ(source->Time(), 0.0f) << "the own voice is silent";
+    source->Play();
+    source->PlayOneShot(half);
+    EXPECT_EQ(Sounding(), Device() ? 3 : 0);
+    Run(0.3f);
+    EXPECT_TRUE(source->IsPlaying());
+    source->loop = false;
+    source->Play();  // restarting the own voice leaves the one-shots alone
+    Run(0.3f);
+    EXPECT_FALSE(source->IsPlaying()) << "one-shots end after their clip, never loop";
+
+    source->PlayOneShot(half);
+    source->PlayOneShot(tenth);
+    source->Stop();
+    EXPECT_FALSE(source->IsPlaying());
+    EXPECT_EQ(Sounding(), Device() ? 0 : 0);
+}
+
+TEST_P(AudioSourceTest, PauseFreezesEveryVoiceWhereItIs) {
+    source->Play();
+    source->PlayOneShot(tenth);
+    Run(0.05f);
+    source->Pause();
+    Run(2.0f);
+    EXPECT_TRUE(source->IsPlaying()) << "a paused voice still holds its sound";
+    EXPECT_NEAR(source->Time(), 0.05f, 0.01f);
+    source->UnPause();
+    Run(0.1f);
+    EXPECT_NEAR(source->Time(), 0.15f, 0.01f);
+    Run(0.25f);
+    EXPECT_TRUE(source->IsPlaying());
+    Run(0.15f);
+    EXPECT_FALSE(source->IsPlaying());
+    source->UnPause();  // nothing paused: no effect
+    EXPECT_FALSE(source->IsPlaying());
+}
+
+TEST_P(AudioSourceTest, ALoopingSourcePlaysUntilStopped) {
+    source->loop = true;
+    source->Play();
+    Run(2.3f);
+    EXPECT_TRUE(source->IsPlaying());
+    EXPECT_NEAR(source->Time(), 0.3f, 0.02f) << "the position wraps round the clip";
+    EXPECT_EQ(Sounding(), Device() ? 1 : 0);
+    source->Stop();
+    EXPECT_FALSE(source->IsPlaying());
+    EXPECT_EQ(Sounding(), Device() ? 0 : 0);
+}
+
+TEST_P(AudioSourceTest, HidingSilencesAndAHiddenSourceDoesNotPlay) {
+    source->loop = true;
+    source->Play();
+    speaker->SetActive(false);
+    EXPECT_FALSE(source->IsPlaying());
+    source->Play();
+    source->PlayOneShot(half);
+    EXPECT_FALSE(source->IsPlaying());
+    EXPECT_TRUE(log.HasError("cannot play the hidden audio source Speaker"));
+    speaker->SetActive(true);
+    source->Play();
+    EXPECT_TRUE(source->IsPlaying());
+}
+
+TEST_P(AudioSourceTest, DestroyingTheSourceStopsItsVoices) {
+    GameObject& other = scene.CreateRoot("Other");
+    AudioSource& second = other.AddComponent<AudioSource>();
+    second.clip = half;
+    second.loop = true;
+    second.Play();
+    second.PlayOneShot(half);
+    source->Play();
+    EXPECT_EQ(Sounding(), Device() ? 3 : 0);
+    scene.Destroy(other);
+    scene.Step(1.0f / 60);
+    EXPECT_TRUE(source->IsPlaying()) << "other sources play on";
+    EXPECT_EQ(Sounding(), Device() ? 1 : 0);
+}
+
+TEST_P(AudioSourceTest, AVolumeChangeReachesTheVoicesAndStaysInRange) {
+    source->SetVolume(1.7f);
+    EXPECT_EQ(source->volume, 1.0f);
+    source->Play();
+    source->SetVolume(-0.5f);
+    EXPECT_EQ(source->volume, 0.0f);
+    EXPECT_TRUE(source->IsPlaying()) << "a silent volume is not a stop";
+}
+
+TEST_P(AudioSourceTest, APlayWithoutAClipIsAnErrorNotAVoice) {
+    source->clip = AudioClip{};
+    source->Play();
+    source->PlayOneShot(AudioClip{});
+    EXPECT_FALSE(source->IsPlaying());
+    EXPECT_TRUE(log.HasError("audio source Speaker has no clip to play"));
+    EXPECT_TRUE(log.HasError("audio source Speaker was given no clip to play"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, AudioSourceTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Device" : "Headless"; });
+
+TEST(AudioMixerTest, ClipsOutliveAMixerThatClosesAndOpensInTheOtherMode) {
+    LogCapture log;
+    AssetsScope assets;
+    wav_file::WriteTone(assets.dir.path() / "audio/Tone.wav", 0.5);
+    std::string error;
+    const AudioClip clip = AudioClip::FromSceneName("audio/Tone", error);
+    ASSERT_TRUE(clip) << error;
+    EXPECT_TRUE(Audio::Headless()) << "loading without Open opens headless";
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_TRUE(Audio::Open(false));
+    Scene scene;
+    scene.MakeActive();
+    AudioSource& src = scene.CreateRoot("S").AddComponent<AudioSource>();
+    src.clip = clip;
+    src.Play();
+    EXPECT_EQ(Audio::SoundingVoices(), 1);
+    Audio::Close();
+    EXPECT_TRUE(src.IsPlaying()) << "the game clock still answers";
+    src.Stop();
+    EXPECT_TRUE(Audio::Open(true));
+    EXPECT_TRUE(Audio::Open(true)) << "opening twice is harmless";
+    src.Play();
+    EXPECT_EQ(Audio::SoundingVoices(), 0) << "headless plays nothing";
+    EXPECT_TRUE(src.IsPlaying());
+    Audio::Close();
+    EXPECT_TRUE(log.errors.empty());
+}
+
+}  // namespace

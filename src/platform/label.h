@@ -1,6 +1,7 @@
 #pragma once
-// A UI text label drawn with the system's Hangul-capable font. "\n" breaks lines; with
-// richText, <b>..</b> and <color=#rrggbb>..</color> are honoured.
+// A UI text label drawn with the system's Hangul-capable font. "\n" breaks lines and long lines
+// wrap at spaces to the rectangle's width (centred vertically in it); with richText, <b>..</b>
+// and <color=#rrggbb>..</color> are honoured.
 #include <string>
 
 #include "platform/graphic.h"

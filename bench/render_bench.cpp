@@ -1,0 +1,140 @@
+// A whole headless frame, and the painter canvas's refresh, each beside the memory traffic of the
+// same bytes, so a result reads as a ratio.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "platform/image.h"
+#include "platform/renderer.h"
+#include "platform/resources.h"
+#include "platform/scene.h"
+#include "platform/sprite_renderer.h"
+#include "platform/texture.h"
+
+namespace {
+constexpr int kW = 1920, kH = 1080;
+
+// Art written once into a temporary assets folder: a background and a few sprite shapes.
+class BenchAssets {
+public:
+    BenchAssets() {
+        dir_ = std::filesystem::temp_directory_path() / ("wobblebus-render-bench-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir_ / "BG");
+        Write("BG/Sky.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="1920" height="1080" viewBox="0 0 1920 1080">)"
+                            R"(<rect width="1920" height="800" fill="#8fd3ff"/><rect y="800" width="1920" height="280" fill="#7cd65c"/>)"
+                            R"(<circle cx="1600" cy="180" r="110" fill="#ffe066" stroke="#3d3553" stroke-width="8"/></svg>)");
+        const char* fills[] = {"#ffcc00", "#ff5a5a", "#3aa0ff", "#5ad15a", "#ffffff"};
+        for (int i = 0; i < 5; ++i)
+            Write("BG/Bus" + std::to_string(i) + ".svg",
+                  std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" width="240" height="160" viewBox="0 0 240 160">)") +
+                      R"(<rect x="8" y="8" width="224" height="110" rx="30" fill=")" + fills[i] +
+                      R"(" stroke="#3d3553" stroke-width="8"/><circle cx="60" cy="125" r="28" fill="#4a4060"/>)"
+                      R"(<circle cx="180" cy="125" r="28" fill="#4a4060"/><rect x="30" y="30" width="60" height="40" fill="#bfe9ff"/></svg>)");
+        previous_ = Resources::Root();
+        Resources::SetRoot(dir_);
+    }
+    ~BenchAssets() {
+        Resources::SetRoot(previous_);
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+
+private:
+    void Write(const std::string& rel, const std::string& text) { std::ofstream(dir_ / rel) << text; }
+    std::filesystem::path dir_, previous_;
+};
+
+// The background on the canvas and 30 buses in the world, scaled and tinted, turned or upright
+// (a turned sprite costs the software renderer a rotated copy).
+void BuildScene(Scene& scene, bool turned) {
+    GameObject& canvas = scene.CreateRoot("Canvas");
+    canvas.SetLocalScale({0.01f, 0.01f, 1});
+    GameObject& bg = canvas.CreateChild("BG");
+    bg.rect = UIRect{{1920, 1080}, {0.5f, 0.5f}};
+    bg.AddComponent<Image>().sprite = Resources::LoadImage("BG/Sky");
+    GameObject& world = scene.CreateRoot("World");
+    for (int i = 0; i < 30; ++i) {
+        GameObject& o = world.CreateChild("Bus" + std::to_string(i));
+        o.SetLocalPosition({-8.0f + static_cast<float>(i % 6) * 3.2f, -4.0f + static_cast<float>(i / 6) * 2.0f, 0});
+        if (turned) o.SetLocalEuler({0, 0, static_cast<float>((i * 37) % 50) - 25.0f});
+        const float s = 0.7f + static_cast<float>(i % 4) * 0.2f;
+        o.SetLocalScale({s, s, 1});
+        SpriteRenderer& sr = o.AddComponent<SpriteRenderer>();
+        sr.sprite = Resources::LoadImage("BG/Bus" + std::to_string(i % 5));
+        sr.sortingOrder = i % 3;
+        sr.color = {1, 1, 1, i % 7 == 0 ? 0.6f : 1.0f};
+    }
+}
+
+void BM_FullFrame30Sprites(benchmark::State& state) {
+    BenchAssets assets;
+    Renderer::Options o;
+    o.width = kW;
+    o.height = kH;
+    Renderer renderer(o);
+    Scene scene;
+    BuildScene(scene, state.range(0) != 0);
+    renderer.Draw(scene);  // rasterises the art once
+    for (auto _ : state) {
+        renderer.Draw(scene);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kW * kH * 4);
+}
+BENCHMARK(BM_FullFrame30Sprites)->ArgName("turned")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The limit: copying the frame's bytes once.
+void BM_FrameMemcpyBaseline(benchmark::State& state) {
+    std::vector<std::uint8_t> src(static_cast<std::size_t>(kW) * kH * 4, 7), dst(src.size());
+    for (auto _ : state) {
+        std::memcpy(dst.data(), src.data(), src.size());
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(src.size()));
+}
+BENCHMARK(BM_FrameMemcpyBaseline)->Unit(benchmark::kMillisecond);
+
+// The painter's canvas shown through its 8-bit copy: a frame that changed one brush-sized
+// patch (argument 64) against one that changed everything (argument 0).
+void BM_CanvasRefresh(benchmark::State& state) {
+    const int patch = static_cast<int>(state.range(0));
+    Renderer::Options o;
+    o.width = kW;
+    o.height = kH;
+    Renderer renderer(o);
+    Scene scene;
+    GameObject& canvas = scene.CreateRoot("Canvas");
+    canvas.SetLocalScale({0.01f, 0.01f, 1});
+    GameObject& painted = canvas.CreateChild("Painter");
+    painted.rect = UIRect{{1600, 900}, {0.5f, 0.5f}};
+    auto tex = std::make_shared<Texture2D>(1600, 900, TextureFormat::RGBAHalf);
+    tex->Fill({1, 1, 1, 1});
+    tex->Apply();
+    painted.AddComponent<Image>().sprite = Sprite::FromTexture(tex, {0, 0});
+    renderer.Draw(scene);
+    int frame = 0;
+    for (auto _ : state) {
+        const Color c{static_cast<float>(frame % 2), 0.5f, 0.2f, 1};
+        if (patch > 0) {
+            const int x0 = (frame * 37) % (1600 - patch), y0 = (frame * 53) % (900 - patch);
+            for (int y = y0; y < y0 + patch; ++y)
+                for (int x = x0; x < x0 + patch; ++x) tex->SetPixel(x, y, c);
+        } else {
+            tex->Fill(c);
+        }
+        tex->Apply();
+        renderer.Draw(scene);
+        ++frame;
+    }
+}
+BENCHMARK(BM_CanvasRefresh)->Arg(64)->Arg(0)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,153 @@
+#pragma once
+// Small fixtures for the drawing, texture, resource and skeleton tests: a throw-away assets
+// folder, SVG art written on the spot, and captured log lines.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/camera.h"
+#include "platform/image.h"
+#include "platform/log.h"
+#include "platform/renderer.h"
+#include "platform/resources.h"
+#include "platform/scene.h"
+#include "platform/texture.h"
+
+namespace render_fixture {
+
+// A fresh folder under the system's temporary directory, removed again at the end.
+class TempDir {
+public:
+    TempDir() {
+        static std::atomic<int> counter{0};
+        path_ = std::filesystem::temp_directory_path() /
+                ("wobblebus-render-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+    void Write(const std::string& relative, const std::string& text) const {
+        const std::filesystem::path file = path_ / relative;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << text;
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+// An SVG of w x h filled with one colour ("#rrggbb").
+inline std::string SolidSvg(int w, int h, const std::string& fill) {
+    const std::string ws = std::to_string(w), hs = std::to_string(h);
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + ws + "\" height=\"" + hs + "\" viewBox=\"0 0 " + ws + " " + hs +
+           "\"><rect x=\"0\" y=\"0\" width=\"" + ws + "\" height=\"" + hs + "\" fill=\"" + fill + "\"/></svg>";
+}
+
+// Left half one colour, right half another: shows flips and rotations.
+inline std::string SplitSvg(int w, int h, const std::string& left, const std::string& right) {
+    const std::string ws = std::to_string(w), hs = std::to_string(h), half = std::to_string(w / 2);
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + ws + "\" height=\"" + hs + "\" viewBox=\"0 0 " + ws + " " + hs +
+           "\"><rect x=\"0\" y=\"0\" width=\"" + half + "\" height=\"" + hs + "\" fill=\"" + left + "\"/><rect x=\"" + half +
+           "\" y=\"0\" width=\"" + half + "\" height=\"" + hs + "\" fill=\"" + right + "\"/></svg>";
+}
+
+// Collects log lines for the scope of a test and keeps standard error quiet.
+class LogCapture {
+public:
+    LogCapture() {
+        previous_ = Log::SetSink([this](bool isError, std::string_view text) { (isError ? errors : infos).emplace_back(text); });
+        Log::SetEcho(false);
+    }
+    ~LogCapture() {
+        Log::SetSink(std::move(previous_));
+        Log::SetEcho(true);
+    }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+    bool HasError(std::string_view text) const {
+        for (const auto& e : errors)
+            if (e.find(text) != std::string::npos) return true;
+        return false;
+    }
+    std::vector<std::string> errors, infos;
+
+private:
+    Log::Sink previous_;
+};
+
+// Points the resources at a temporary assets folder for one test and back afterwards.
+class AssetsScope {
+public:
+    AssetsScope() : previous_(Resources::Root()) { Resources::SetRoot(dir.path()); }
+    ~AssetsScope() { Resources::SetRoot(previous_); }
+    AssetsScope(const AssetsScope&) = delete;
+    AssetsScope& operator=(const AssetsScope&) = delete;
+    TempDir dir;
+
+private:
+    std::filesystem::path previous_;
+};
+
+// A canvas root: canvas units are hundredths of world units.
+inline GameObject& MakeCanvas(Scene& scene, const std::string& name = "Canvas") {
+    GameObject& c = scene.CreateRoot(name);
+    c.SetLocalScale({0.01f, 0.01f, 1});
+    c.rect = UIRect{{1920, 1080}, {0.5f, 0.5f}};
+    return c;
+}
+
+// A UI object with a rectangle and a plain coloured image.
+inline GameObject& MakeBox(GameObject& parent, const std::string& name, Vec3 position, Vec2 size, Color color) {
+    GameObject& o = parent.CreateChild(name);
+    o.SetLocalPosition(position);
+    o.rect = UIRect{size, {0.5f, 0.5f}};
+    o.AddComponent<Image>().color = color;
+    return o;
+}
+
+inline Renderer::Options Headless(int w, int h) {
+    Renderer::Options o;
+    o.headless = true;
+    o.width = w;
+    o.height = h;
+    return o;
+}
+
+// Screen colours are bytes: compare with a tolerance of a few steps.
+inline bool Near(Color a, Color b, float tolerance = 3.0f / 255.0f) {
+    return std::fabs(a.r - b.r) <= tolerance && std::fabs(a.g - b.g) <= tolerance && std::fabs(a.b - b.b) <= tolerance;
+}
+
+inline std::string Show(Color c) {
+    return "(" + std::to_string(static_cast<int>(c.r * 255 + 0.5f)) + ", " + std::to_string(static_cast<int>(c.g * 255 + 0.5f)) +
+           ", " + std::to_string(static_cast<int>(c.b * 255 + 0.5f)) + ")";
+}
+
+// The colour at a world point of the last frame (the reference camera on that screen).
+inline Color AtWorld(const Texture2D& screen, float wx, float wy) {
+    const Vec2 s = Camera::Main().WorldToScreen({wx, wy, 0});
+    return screen.GetPixel(static_cast<int>(std::floor(s.x)), static_cast<int>(std::floor(s.y)));
+}
+
+// Resets the shared camera after tests that change the screen size.
+class CameraReset : public ::testing::Test {
+protected:
+    void TearDown() override { Camera::Main().SetScreenSize(1920, 1080); }
+};
+
+inline constexpr Color kRed{1, 0, 0, 1}, kGreen{0, 1, 0, 1}, kBlue{0, 0, 1, 1}, kWhite{1, 1, 1, 1}, kBlack{0, 0, 0, 1};
+
+}  // namespace render_fixture

@@ -1,0 +1,285 @@
+// The controller: the start, a whole game for every package, leaving and restarting it.
+#include <algorithm>
+#include <set>
+#include <string>
+
+#include "core/game_manager.h"
+#include "games/shape/change_manager.h"
+#include "games/shape/change_object.h"
+#include "games/shape/change_object_data.h"
+#include "platform/box_collider.h"
+#include "platform/image.h"
+#include "platform/skeleton_animation.h"
+#include "platform/tween.h"
+#include "shape_fixture.h"
+
+namespace shape_test {
+namespace {
+
+using ChangeManagerTest = ShapeGame;
+
+TEST_F(ChangeManagerTest, StartShowsCarCaptionAndHintThenUnlocksTheCar) {
+    OpenGame(PackageType::quindo);
+    EXPECT_TRUE(cm->gameObject().ActiveSelf());
+    EXPECT_TRUE(Stopped("SelectBGM"));
+    EXPECT_EQ(SoundTimes("Game1BGM").size(), 1u);
+    EXPECT_EQ(cm->CarSpine->CurrentAnimation(), "quindo_standing");
+    EXPECT_TRUE(cm->CarSpine->CurrentLoops());
+    EXPECT_EQ(cm->CarUpSpine->CurrentAnimation(), "quindo_up");
+    EXPECT_EQ(cm->CarUpSpine->gameObject().LocalPosition(), (Vec3{-3000, 2000, 0}));
+    EXPECT_EQ(cm->TextSpine->CurrentAnimation(), "blue_s");
+    EXPECT_EQ(cm->TutorialSpine->CurrentAnimation(), "blue_tutorial");
+    for (GameObject* outline : cm->OutLines) {
+        EXPECT_FALSE(outline->ActiveSelf());
+        EXPECT_TRUE(Tween::IsTweening(*outline)) << "the blink is attached at once";
+    }
+    for (const SkeletonAnimation* waiting : cm->CarWaitingSpine) EXPECT_FALSE(waiting->gameObject().ActiveSelf());
+    const BoxCollider2D* collider = cm->CarObject->gameObject().GetComponent<BoxCollider2D>();
+    Run(0.6f);
+    EXPECT_EQ(cm->TextSpine->CurrentAnimation(), "blue_n") << "the caption settles after its pop-in";
+    Run(0.3f);
+    EXPECT_FALSE(collider->enabled);
+    Run(0.15f);
+    EXPECT_TRUE(collider->enabled);
+
+    // The first press hides the hint and the caption and lights the car's own pool.
+    PointerDown(cm->CarObject->gameObject().Position());
+    EXPECT_FALSE(cm->TutorialSpine->gameObject().ActiveSelf());
+    EXPECT_FALSE(cm->TextSpine->gameObject().ActiveSelf());
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(cm->OutLines[static_cast<std::size_t>(i)]->ActiveSelf(), i == 2);
+    PointerUp();
+    EXPECT_TRUE(GameErrors().empty()) << GameErrors().front();
+}
+
+TEST_F(ChangeManagerTest, InitWithoutPackageStaysClosed) {
+    gm->SelectPackage(PackageType::NONE);
+    cm->Init();
+    Run(1.5f);
+    EXPECT_FALSE(cm->gameObject().ActiveSelf());
+    EXPECT_TRUE(SoundTimes("Game1BGM").empty());
+    EXPECT_TRUE(cm->HouseMakePosList().empty());
+    ASSERT_EQ(GameErrors().size(), 1u);
+    EXPECT_NE(GameErrors().front().find("NONE"), std::string::npos);
+}
+
+class WholeGameTest : public ShapeGame, public ::testing::WithParamInterface<int> {};
+
+TEST_P(WholeGameTest, EveryPieceIsSpawnedColouredAndBuiltIntoTheHouse) {
+    const int k = GetParam();
+    const std::string package = ValueName(static_cast<PackageType>(k));
+    OpenGame(static_cast<PackageType>(k));
+    const std::size_t pieces = cm->HouseMakePosList().size();
+    ASSERT_GE(pieces, 3u);
+    GameObject* holder = cm->HousePos[0]->Parent();
+    const Atlas& atlas = cm->PackageAtlas[static_cast<std::size_t>(k)];
+
+    Run(1.1f);
+    Drag(cm->CarObject->gameObject(), PoolPos(k));
+    std::vector<int> pools;
+    for (std::size_t n = 0; n < pieces; ++n) {
+        RunUntil([&] { return cm->HouseObjectList().size() == n + 1; }, 12);
+        ASSERT_EQ(cm->HouseObjectList().size(), n + 1);
+        ChangeObject* piece = cm->HouseObjectList()[n].get();
+        GameObject& obj = piece->gameObject();
+        const std::string sprite = package + "_house_" + std::to_string(n);
+        EXPECT_EQ(obj.Name(), std::to_string(n));
+        EXPECT_EQ(obj.Parent(), holder);
+        EXPECT_EQ(obj.LocalPosition(), ChangeManager::HOUSE_FIRST_POS);
+        const Image* image = obj.GetComponent<Image>();
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->sprite.Name(), sprite);
+        const Vec2 size = atlas.GetSprite(sprite).Size();
+        EXPECT_EQ(obj.rect->size, size);
+        EXPECT_EQ(obj.GetComponent<BoxCollider2D>()->size, size);
+        EXPECT_TRUE(obj.GetComponent<BoxCollider2D>()->enabled);
+        EXPECT_LT(obj.LocalScale().x, 0.2f) << "grows from nothing";
+        const bool overlay = ChangeObjectData::FixedEntry(k, static_cast<int>(n));
+        ASSERT_EQ(obj.ChildCount(), overlay ? 1u : 0u);
+        if (overlay) {
+            const GameObject& detail = *obj.Child(0);
+            EXPECT_EQ(detail.GetComponent<Image>()->sprite.Name(), sprite + "c");
+            EXPECT_EQ(detail.rect->size, atlas.GetSprite(sprite + "c").Size());
+            EXPECT_EQ(detail.LocalScale(), (Vec3{1, 1, 1}));
+            EXPECT_EQ(detail.LocalPosition(), (Vec3{}));
+            EXPECT_EQ(detail.GetComponent<BoxCollider2D>(), nullptr);
+            EXPECT_EQ(detail.GetComponent<ChangeObject>(), nullptr);
+        }
+        Run(0.25f);
+        const float s = piece->GetStartScale();
+        EXPECT_EQ(obj.LocalScale(), (Vec3{s, s, s}));
+
+        const int pool = static_cast<int>((n * 2 + 1) % 5);
+        pools.push_back(pool);
+        Drag(obj, PoolPos(pool));
+        EXPECT_TRUE(piece->Correct());
+        EXPECT_EQ(cm->SelectColorNum(), pool);
+        // The background goes to the far end only once the last piece is coloured.
+        if (n + 1 < pieces) {
+            RunUntil([&] { return cm->HouseObjectList().size() == n + 2; }, 12);
+            EXPECT_GE(cm->BGObj->LocalPosition().x, ChangeManager::BG_MOVE_POS_FOR_CAR - 1e-3f);
+        }
+    }
+    Run(11.0f);  // the last colouring (8.27 s), then the assembly (2.3 s)
+    EXPECT_FLOAT_EQ(cm->BGObj->LocalPosition().x, -ChangeManager::BG_ORIGNAL_POS);
+    for (std::size_t n = 0; n < pieces; ++n) {
+        GameObject& obj = cm->HouseObjectList()[n]->gameObject();
+        EXPECT_EQ(obj.LocalScale(), (Vec3{1.5f, 1.5f, 1.5f})) << n;
+        EXPECT_FLOAT_EQ(obj.LocalEuler().z, 0) << n;
+        EXPECT_LT(Vec3::Distance(obj.Position(), cm->HouseMakePosList()[n]->Position()), 1e-3f) << n;
+        EXPECT_EQ(obj.GetComponent<Image>()->color, ChangeObject::TintOf(ChangeManager::GetColorName(pools[n]))) << n;
+        if (obj.ChildCount() > 0) {
+            EXPECT_EQ(obj.Child(0)->GetComponent<Image>()->color, Color::White()) << "overlays keep their colours";
+        }
+    }
+    const SkeletonAnimation* waiting = cm->CarWaitingSpine[static_cast<std::size_t>(k)];
+    EXPECT_EQ(waiting->CurrentAnimation(), "clear");
+    EXPECT_TRUE(gm->ButtonInActive());
+    EXPECT_EQ(SoundTimes(package + "_Select").size(), 1u);
+    EXPECT_TRUE(GameErrors().empty()) << GameErrors().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Packages, WholeGameTest, ::testing::Range(0, 5),
+                         [](const auto& info) { return ValueName(static_cast<PackageType>(info.param)); });
+
+TEST_F(ChangeManagerTest, PressOnNewPieceLightsOwnPoolAtOnceOthersFollow) {
+    OpenGame(PackageType::sabrel);
+    Run(1.1f);
+    Drag(cm->CarObject->gameObject(), PoolPos(3));
+    RunUntil([&] { return !cm->HouseObjectList().empty(); }, 12);
+    const auto shown = [&] {
+        std::string s;
+        for (GameObject* o : cm->OutLines) s += o->ActiveSelf() ? '1' : '0';
+        return s;
+    };
+    EXPECT_EQ(shown(), "10000");
+    Run(0.05f);
+    PointerDown(PieceInPlay()->gameObject().Position());
+    EXPECT_EQ(shown(), "10010");
+    Run(0.07f);
+    EXPECT_EQ(shown(), "11010");
+    Run(0.3f);
+    EXPECT_EQ(shown(), "11111");
+    // All of them blink: alpha runs down and back up, a second each way.
+    const Image* image = cm->OutLines[4]->GetComponent<Image>();
+    const float a0 = image->color.a;
+    Run(0.5f);
+    EXPECT_NE(image->color.a, a0);
+    PointerUp();
+}
+
+// Where a back press can come: anywhere before the celebration begins.
+struct Phase {
+    const char* name;
+    float afterOpen;   // seconds after the game opens
+    int drops;         // accepted drops: the car, then house pieces
+    float afterDrop;   // seconds after the last drop
+};
+
+class CloseTest : public ShapeGame, public ::testing::WithParamInterface<Phase> {};
+
+TEST_P(CloseTest, BackLeavesNothingBehind) {
+    const Phase& p = GetParam();
+    OpenGame(PackageType::tuvak);
+    Run(p.afterOpen);
+    const Vec3 home = cm->CarObject->FirstPos();
+    for (int d = 0; d < p.drops; ++d) {
+        if (d == 0) {
+            Drag(cm->CarObject->gameObject(), PoolPos(0));
+            continue;
+        }
+        RunUntil([&] { return cm->HouseObjectList().size() == static_cast<std::size_t>(d); }, 12);
+        Run(0.3f);
+        Drag(PieceInPlay()->gameObject(), PoolPos(d % 5));
+    }
+    Run(p.afterDrop);
+    if (p.drops > 0) {
+        ASSERT_GT(scene.Find("FXParent")->ChildCount(), 0u) << "splashes to clear away";
+    }
+    if (p.drops > 1 || p.afterDrop > 8.5f) {
+        ASSERT_FALSE(cm->HouseObjectList().empty()) << "pieces to clear away";
+    }
+    const double closed = Now();
+
+    gm->ClickBackButton();
+
+    EXPECT_FALSE(cm->gameObject().ActiveSelf());
+    EXPECT_LT(Vec3::Distance(cm->CarObject->gameObject().Position(), home), 1e-4f);
+    EXPECT_EQ(cm->BGObj->LocalPosition(), (Vec3{ChangeManager::BG_ORIGNAL_POS, 0, 0}));
+    EXPECT_FALSE(Tween::IsTweening(*cm->BGObj));
+    EXPECT_FALSE(Tween::IsTweening(*cm->ShadowObj));
+    EXPECT_TRUE(cm->HouseObjectList().empty());
+    EXPECT_TRUE(cm->HouseRandomPosList().empty());
+    EXPECT_TRUE(cm->HouseMakePosList().empty());
+    EXPECT_EQ(gm->GameType(), GameType::NONE);
+    EXPECT_TRUE(Stopped("Game1BGM"));
+    const auto selects = SoundTimes("SelectBGM");
+    EXPECT_TRUE(!selects.empty() && selects.back() >= closed) << "the game selection's music";
+
+    Run(10);
+    EXPECT_EQ(scene.Find("FXParent")->ChildCount(), 0u);
+    EXPECT_TRUE(FxSince(closed).empty()) << "no effect appears later";
+    for (const auto& child : cm->HousePos[0]->Parent()->Children())
+        EXPECT_EQ(child->GetComponent<ChangeObject>(), nullptr) << "piece " << child->Name() << " left";
+    EXPECT_EQ(cm->BGObj->LocalPosition().x, ChangeManager::BG_ORIGNAL_POS);
+    for (const Event& e : Find("sound")) {
+        if (e.t <= closed) continue;
+        EXPECT_FALSE(e.Str("id").starts_with("Change_") || e.Str("id").ends_with("_smile")) << e.Str("id");
+    }
+    EXPECT_TRUE(GameErrors().empty()) << GameErrors().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Phases, CloseTest,
+                         ::testing::Values(Phase{"CarLocked", 0.5f, 0, 0}, Phase{"CarFree", 1.5f, 0, 0},
+                                           Phase{"CarDiving", 1.1f, 1, 1.2f}, Phase{"CarSequenceScrolling", 1.1f, 1, 2.5f},
+                                           Phase{"CarUpBeforeItsSplash", 1.1f, 1, 5.1f}, Phase{"PieceInPlay", 1.1f, 1, 9.0f},
+                                           Phase{"PieceUnderWater", 1.1f, 2, 4.0f}, Phase{"SecondPieceComingUp", 1.1f, 3, 5.4f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ChangeManagerTest, RestartHoldsSlotsOnceAndReshufflesRestingSpots) {
+    OpenGame(PackageType::orvel);
+    std::set<std::vector<GameObject*>> orders;
+    for (int restart = 0; restart < 6; ++restart) {
+        if (restart > 0) {
+            PlayCar();
+            gm->ReStartGame();
+        }
+        EXPECT_EQ(cm->HouseMakePosList(), cm->OrvelPos);
+        std::vector<GameObject*> shuffled = cm->HouseRandomPosList();
+        orders.insert(shuffled);
+        std::vector<GameObject*> sorted = cm->HousePos;
+        std::sort(shuffled.begin(), shuffled.end());
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(shuffled, sorted) << "a new order of the same spots";
+        EXPECT_TRUE(cm->HouseObjectList().empty());
+        EXPECT_FALSE(cm->CarObject->Correct());
+        EXPECT_FALSE(cm->CarObject->gameObject().GetComponent<BoxCollider2D>()->enabled);
+        EXPECT_EQ(cm->HouseNum(), 0);
+    }
+    EXPECT_GT(orders.size(), 1u);
+    EXPECT_TRUE(GameErrors().empty()) << GameErrors().front();
+}
+
+}  // namespace
+}  // namespace shape_test
+
+namespace shape_test {
+namespace {
+
+TEST_F(ChangeManagerTest, ContentHoldsEveryNameTheGameComposes) {
+    std::vector<std::string> problems;
+    cm->CheckNames(problems);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+    // Every size class appears among the houses' pieces.
+    std::set<ChangeObject::SizeClass> classes;
+    for (int k = 0; k < 5; ++k) {
+        gm->SelectPackage(static_cast<PackageType>(k));
+        const auto& slots = k == 0 ? cm->TuvakPos : k == 1 ? cm->OrvelPos : k == 2 ? cm->QuindoPos : k == 3 ? cm->SabrelPos : cm->FennikPos;
+        for (std::size_t n = 0; n < slots.size(); ++n)
+            classes.insert(ChangeObject::ClassOf(
+                cm->PackageAtlas[static_cast<std::size_t>(k)].GetSprite(ValueName(static_cast<PackageType>(k)) + "_house_" + std::to_string(n)).Size()));
+    }
+    EXPECT_EQ(classes.size(), 3u);
+}
+
+}  // namespace
+}  // namespace shape_test

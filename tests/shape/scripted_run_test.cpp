@@ -1,0 +1,110 @@
+// The game as the child meets it: the real program, headless, from start-up through the lobby
+// into the shape game for orvel and back to the game selection.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using nlohmann::json;
+
+const char* const kScript = R"([
+  {"waitfor": {"ev": "show", "path": "Canvas/Intro"}, "timeout": 20},
+  {"wait": 1.5},
+  {"tap": {"button": "OnClickStart"}},
+  {"wait": 1.0},
+  {"tap": {"button": "OnClickPackage", "arg": 1}},
+  {"wait": 2.5},
+  {"tap": {"button": "OnClickGameSelect", "arg": 0}},
+  {"wait": 1.5},
+  {"screenshot": "car.png"},
+  {"drag": {"from": {"object": "ChangeManager.CarObject"}, "to": {"object": "ChangeManager.CarStartPos[2]"}, "seconds": 0.6}},
+  {"wait": 0.3},
+  {"screenshot": "missed.png"},
+  {"drag": {"from": {"object": "ChangeManager.CarObject"}, "to": {"object": "ChangeManager.CarStartPos[1]"}, "seconds": 0.6}},
+  {"wait": 0.5},
+  {"screenshot": "dive.png"},
+  {"waitfor": {"ev": "spawn", "path": "Canvas/ChangeManager/BGStrip/Garden/0"}, "timeout": 10},
+  {"wait": 0.6},
+  {"drag": {"from": {"object": "Canvas/ChangeManager/BGStrip/Garden/0"}, "to": {"object": "ChangeManager.CarStartPos[0]"}, "seconds": 0.5}},
+  {"wait": 6.6},
+  {"screenshot": "coloured.png"},
+  {"waitfor": {"ev": "spawn", "path": "Canvas/ChangeManager/BGStrip/Garden/1"}, "timeout": 10},
+  {"wait": 0.6},
+  {"drag": {"from": {"object": "Canvas/ChangeManager/BGStrip/Garden/1"}, "to": {"object": "ChangeManager.CarStartPos[3]"}, "seconds": 0.5}},
+  {"waitfor": {"ev": "spawn", "path": "Canvas/ChangeManager/BGStrip/Garden/2"}, "timeout": 10},
+  {"wait": 0.6},
+  {"drag": {"from": {"object": "Canvas/ChangeManager/BGStrip/Garden/2"}, "to": {"object": "ChangeManager.CarStartPos[4]"}, "seconds": 0.5}},
+  {"wait": 10.8},
+  {"screenshot": "house.png"},
+  {"waitfor": {"ev": "sound", "id": "Result1"}, "timeout": 10},
+  {"wait": 1.0},
+  {"screenshot": "celebration.png"},
+  {"waitfor": {"ev": "sound", "op": "bgm", "id": "SelectBGM"}, "timeout": 10},
+  {"wait": 0.5},
+  {"screenshot": "selection.png"}
+])";
+
+std::vector<json> ReadTrace(const std::filesystem::path& file) {
+    std::vector<json> out;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) out.push_back(json::parse(line));
+    return out;
+}
+
+// Times of the events that carry all of the pattern's members.
+std::vector<double> Times(const std::vector<json>& trace, const json& pattern) {
+    std::vector<double> out;
+    for (const json& e : trace) {
+        bool match = true;
+        for (const auto& [k, v] : pattern.items()) match = match && e.contains(k) && e[k] == v;
+        if (match) out.push_back(e["t"].get<double>());
+    }
+    return out;
+}
+
+TEST(ShapeScriptedRun, OrvelBuildsItsHouseAndReturnsToTheGameSelection) {
+    const auto dir = std::filesystem::temp_directory_path() / "wobblebus_shape_run";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "out");
+    std::ofstream(dir / "script.json") << kScript;
+    const std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") + WOBBLEBUS_BIN +
+                            "' --headless --network off --seed 3 --script '" + (dir / "script.json").string() +
+                            "' --trace '" + (dir / "trace.jsonl").string() + "' --out '" + (dir / "out").string() +
+                            "' > '" + (dir / "output.txt").string() + "' 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << std::ifstream(dir / "output.txt").rdbuf();
+    const auto trace = ReadTrace(dir / "trace.jsonl");
+    ASSERT_FALSE(trace.empty());
+    EXPECT_TRUE(trace.back()["ok"].get<bool>());
+
+    for (const json& e : trace) {
+        if (e["ev"] != "log") continue;
+        EXPECT_NE(e["level"], "error") << e["text"];
+    }
+    // The wrong pool sends the car home; its own pool takes it during the drag.
+    const auto tutorial = Times(trace, {{"ev", "sound"}, {"id", "red_Tutorial"}});
+    ASSERT_EQ(tutorial.size(), 1u);
+    const auto dive = Times(trace, {{"ev", "anim"}, {"path", "Canvas/ChangeManager/Car/CarSpine"}, {"name", "orvel_down"}});
+    ASSERT_EQ(dive.size(), 1u);
+    EXPECT_EQ(dive[0], tutorial[0]);
+    EXPECT_EQ(Times(trace, {{"ev", "fx"}, {"name", "WATER_RED"}}).size(), 2u);
+    for (const char* piece : {"0", "1", "2"})
+        EXPECT_EQ(Times(trace, {{"ev", "spawn"}, {"path", std::string("Canvas/ChangeManager/BGStrip/Garden/") + piece}}).size(), 1u);
+    for (const char* fx : {"WATER_YELLOW", "WATER_GREEN", "WATER_WHITE"}) EXPECT_EQ(Times(trace, {{"ev", "fx"}, {"name", fx}}).size(), 2u) << fx;
+    EXPECT_EQ(Times(trace, {{"ev", "sound"}, {"id", "Change_MakeHouse"}}).size(), 3u);
+    const auto result = Times(trace, {{"ev", "sound"}, {"id", "Result1"}});
+    ASSERT_EQ(result.size(), 1u);
+    const auto selection = Times(trace, {{"ev", "state"}, {"game", 3}, {"package", "orvel"}});
+    ASSERT_FALSE(selection.empty());
+    EXPECT_GT(selection.back(), result[0]) << "the game selection again after the celebration";
+    for (const char* shot : {"car", "missed", "dive", "coloured", "house", "celebration", "selection"})
+        EXPECT_GT(std::filesystem::file_size(dir / "out" / (std::string(shot) + ".png")), 10000u) << shot;
+}
+
+}  // namespace

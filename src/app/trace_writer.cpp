@@ -8,14 +8,15 @@
 #include "platform/log.h"
 
 namespace {
-double Round(double v, double step) { return std::round(v / step) * step; }
+// Dividing by the power of ten gives the double nearest the decimal, so 0.7 prints as 0.7.
+double Round(double v, double perUnit) { return std::round(v * perUnit) / perUnit; }
 
 nlohmann::json ValueToJson(const TraceEvent::Value& v) {
     return std::visit(
         [](const auto& x) -> nlohmann::json {
             using T = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<T, Vec3>) return nlohmann::json::array({Round(x.x, 1e-4), Round(x.y, 1e-4), Round(x.z, 1e-4)});
-            else if constexpr (std::is_same_v<T, double>) return Round(x, 1e-6);
+            if constexpr (std::is_same_v<T, Vec3>) return nlohmann::json::array({Round(x.x, 1e4), Round(x.y, 1e4), Round(x.z, 1e4)});
+            else if constexpr (std::is_same_v<T, double>) return Round(x, 1e6);
             else return x;
         },
         v);
@@ -24,7 +25,7 @@ nlohmann::json ValueToJson(const TraceEvent::Value& v) {
 
 nlohmann::json TraceToJson(const TraceEvent& e, double t, std::uint64_t frame) {
     nlohmann::json j = nlohmann::json::object();
-    j["t"] = Round(t, 1e-4);
+    j["t"] = Round(t, 1e4);
     j["f"] = frame;
     j["ev"] = e.ev;
     for (const auto& [k, v] : e.members) j[k] = ValueToJson(v);

@@ -1,0 +1,23 @@
+// The shipped demo walks every screen and the shape game from start-up to the quit question's OK.
+#include <gtest/gtest.h>
+
+#include "e2e/e2e_support.h"
+
+TEST(Demo, PlaysEveryScreenAndEndsByQuitting) {
+    const auto dir = e2e::FreshDir("demo");
+    const auto run = e2e::Game({"--demo", "--out", dir.string()}, dir);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find(dir.string()), std::string::npos) << "the demo says where its screenshots went";
+    const auto shots = e2e::Events(run.trace, "screenshot");
+    EXPECT_EQ(shots.size(), 16u);
+    for (const auto& s : shots) EXPECT_GT(std::filesystem::file_size(dir / s["file"].get<std::string>()), 10000u);
+    // The road through the game: the car's own pool narrated, the house assembled, the celebration,
+    // then back to the game choice with the network off, and the quit question's OK.
+    EXPECT_NE(e2e::Find(run.trace, {{"ev", "sound"}, {"id", "yellow_Tutorial"}}), nullptr);
+    EXPECT_NE(e2e::Find(run.trace, {{"ev", "sound"}, {"id", "Result1"}}), nullptr);
+    EXPECT_EQ(e2e::Events(run.trace, "quit").size(), 1u);
+    const auto ends = e2e::Events(run.trace, "end");
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0]["ok"], true);
+    EXPECT_EQ(ends[0]["package"], "NONE");
+}

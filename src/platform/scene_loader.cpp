@@ -27,10 +27,11 @@ class Builder {
 public:
     Builder(Scene& scene, std::filesystem::path assets) : scene_(scene), assets_(std::move(assets)) {}
 
-    bool ReadFile(const std::string& file, json& out) {
+    // `missing` is the message for a file that cannot be opened: an include names where it is.
+    bool ReadFile(const std::string& file, json& out, const std::string& missing = {}) {
         std::ifstream in(assets_ / file, std::ios::binary);
         if (!in) {
-            errors_.push_back(file + ": cannot open the file");
+            errors_.push_back(missing.empty() ? file + ": cannot open the file" : missing);
             return false;
         }
         std::stringstream ss;
@@ -75,10 +76,11 @@ public:
             }
             const std::string sub = inc->get<std::string>();
             json doc;
-            if (depth_ > 8 || !ReadFile(sub, doc)) {
-                if (depth_ > 8) errors_.push_back(file + ": includes nest too deeply");
+            if (depth_ > 8) {
+                errors_.push_back(where + "include: includes nest too deeply");
                 return;
             }
+            if (!ReadFile(sub, doc, where + "include: cannot open " + sub)) return;
             const json& kept = Keep(std::move(doc));
             ++depth_;
             if (kept.is_array()) Nodes(kept, parent, templates, sub);

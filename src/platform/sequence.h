@@ -102,6 +102,9 @@ struct EndOfFrame {  // after rendering, before presenting
 };
 // Awaiters that hold more than plain numbers declare a constructor: GCC 12 destroys a braced
 // aggregate temporary in a co_await expression twice, which frees what it holds early.
+// The same compiler also destroys a lambda temporary twice when it is written inside the
+// co_await expression and captures anything with a destructor (a Ref, a string, a shared_ptr):
+// name the waiter first, `Wait::Until done{[ref] { ... }}; co_await done;`.
 struct Until {  // tested once a frame from the next frame on
     Until(std::function<bool()> c) : condition(std::move(c)) {}  // NOLINT: Wait::Until{[&] { ... }}
     std::function<bool()> condition;

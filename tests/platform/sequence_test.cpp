@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -445,3 +446,25 @@ TEST_F(SequenceTest, StartingOnAHiddenObjectLogsAndDoesNothing) {
     }
 }
 }  // namespace
+
+namespace {
+// A condition that owns what it tests, in the named form the compiler handles correctly.
+Sequence Co_UntilOwned(std::shared_ptr<int> flag, int* done) {
+    Wait::Until set{[flag] { return *flag == 1; }};
+    co_await set;
+    ++*done;
+}
+}  // namespace
+
+TEST_F(SequenceTest, ANamedConditionKeepsWhatItCapturesAliveAndReleasesIt) {
+    auto flag = std::make_shared<int>(0);
+    int done = 0;
+    host.StartSequence(Co_UntilOwned(flag, &done));
+    scene.Step(kDt);
+    EXPECT_EQ(done, 0);
+    EXPECT_GT(flag.use_count(), 1) << "the waiting sequence holds the captured value";
+    *flag = 1;
+    scene.Step(kDt);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(flag.use_count(), 1) << "the finished sequence released its capture once";
+}

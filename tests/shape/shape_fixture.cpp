@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -54,7 +57,8 @@ std::filesystem::path WriteSceneFile() {
     objects.push_back(json::object({{"name", "ResultAni"}, {"active", false}, {"components", json::array({resultAni})}}));
 
     const json doc = json::object({{"templates", templates}, {"objects", objects}});
-    const auto file = std::filesystem::path(::testing::TempDir()) / "shape_game_scene.json";
+    // One file per process: CTest runs the tests of this program side by side.
+    const auto file = std::filesystem::path(::testing::TempDir()) / ("shape_game_scene_" + std::to_string(::getpid()) + ".json");
     std::ofstream(file) << doc.dump(1);
     return file;
 }

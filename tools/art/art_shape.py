@@ -5,6 +5,7 @@ import random
 from svgkit import (Svg, INK, INK_SOFT, WHITE, n, lighten, darken, rrect_path, star_points,
                     rounded_poly_path, cloud)
 from art_buses import COLOUR_NAMES, POOL_RGB
+import letters
 
 POOL_W, POOL_H = 380, 240
 OUTLINE_W, OUTLINE_H = 430, 290
@@ -93,6 +94,12 @@ def dot(i):
 CAPTION_ICON = (-135, 0)     # where the bus icon sits, from the caption's centre (y up)
 CAPTION_TEXT = (70, 0)       # centre of the label area, from the caption's centre
 CAPTION_TEXT_SIZE = (250, 110)
+CAPTION_LIFT = 4             # the face sits this much above the middle (its shadow is below)
+
+
+def lifted(p):
+    """A point of the caption's face, from the sprite's centre (y up)."""
+    return (p[0], p[1] + CAPTION_LIFT)
 
 
 def caption(i):
@@ -103,17 +110,45 @@ def caption(i):
     s.path(rrect_path(12, 12, CAPTION_W - 24, CAPTION_H - 30, 80), fill=body)
     s.path(rrect_path(12, 12, CAPTION_W - 24, CAPTION_H - 20, 80), fill="none", stroke=ink,
            stroke_width=8)
-    # label area (the game writes the colour word here) and the icon disc
-    tx, ty = CAPTION_W / 2 + CAPTION_TEXT[0], CAPTION_H / 2 - CAPTION_TEXT[1] - 4
+    # label area (the word bone shows caption_word_<colour> on it) and the icon disc
+    tx, ty = CAPTION_W / 2 + CAPTION_TEXT[0], CAPTION_H / 2 - CAPTION_TEXT[1] - CAPTION_LIFT
     tw, th = CAPTION_TEXT_SIZE
     s.path(rrect_path(tx - tw / 2, ty - th / 2, tw, th, 50), fill=WHITE, fill_opacity="0.9",
            stroke=ink, stroke_width=5)
-    ix, iy = CAPTION_W / 2 + CAPTION_ICON[0], CAPTION_H / 2 - CAPTION_ICON[1] - 4
+    ix, iy = CAPTION_W / 2 + CAPTION_ICON[0], CAPTION_H / 2 - CAPTION_ICON[1] - CAPTION_LIFT
     s.circle(ix, iy, 72, fill=lighten(body, 0.6) if i != 4 else WHITE, stroke=ink,
              stroke_width=6)
     for x, y in ((40, 36), (CAPTION_W - 30, 150)):
         s.path(rounded_poly_path(star_points(x, y, 18, 8), 2), fill="#ffe14d", stroke=INK,
                stroke_width=4)
+    return s.text()
+
+
+# The colour word drawn on the caption's label area (the caption skeleton's `word` bone): it
+# fits inside the white panel with its rim, and short words do not grow past WORD_MAX_H.
+WORD_W, WORD_H = 232, 96
+WORD_MAX_H = 60
+WORD_TILT, WORD_HOP, WORD_GAP, WORD_WEIGHT = 4, 0.03, 30, 0.26
+# white would vanish on the white panel: a light grey with the dark rim still reads as white
+WORD_RGB = POOL_RGB[:4] + ["#dfe5ec"]
+
+
+def word_fit(word):
+    """Glyph height that fits word into the sprite with room for the tilted letters."""
+    kw = dict(weight=WORD_WEIGHT, gap=WORD_GAP, tilt=WORD_TILT, hop=WORD_HOP)
+    w100, h100 = letters.word_size(word, 100, **kw)
+    return min(WORD_MAX_H, 100 * (WORD_W - 12) / w100, 100 * (WORD_H - 12) / h100)
+
+
+def caption_word(i):
+    word = COLOUR_NAMES[i].upper()
+    s = Svg(WORD_W, WORD_H)
+    h = word_fit(word)
+    ww, _ = letters.word_size(word, h, weight=WORD_WEIGHT, gap=WORD_GAP, tilt=WORD_TILT,
+                               hop=WORD_HOP)
+    pad = WORD_WEIGHT * h  # half the outlined stroke: the glyph box starts inside it
+    letters.draw_word(s, word, (WORD_W - ww) / 2 + pad, (WORD_H - h) / 2, h, WORD_RGB[i],
+                      ink=INK, weight=WORD_WEIGHT, tilt=WORD_TILT, hop=WORD_HOP, gap=WORD_GAP)
     return s.text()
 
 
@@ -199,9 +234,14 @@ def sprites():
                     f"blinking ring around the {cname} pool; centre it on pool_{i}"))
     for i, cname in enumerate(COLOUR_NAMES):
         out.append((f"caption_{i}", caption(i), (CAPTION_W, CAPTION_H), (0.5, 0.5),
-                    f"{cname} caption blob: icon disc at {CAPTION_ICON}, white label area "
-                    f"{CAPTION_TEXT_SIZE[0]}x{CAPTION_TEXT_SIZE[1]} centred at {CAPTION_TEXT} "
-                    f"(from the centre, y up)"))
+                    f"{cname} caption blob: icon disc at {lifted(CAPTION_ICON)}, white label "
+                    f"area {CAPTION_TEXT_SIZE[0]}x{CAPTION_TEXT_SIZE[1]} centred at "
+                    f"{lifted(CAPTION_TEXT)} (from the centre, y up)"))
+    for i, cname in enumerate(COLOUR_NAMES):
+        out.append((f"caption_word_{cname}", caption_word(i), (WORD_W, WORD_H), (0.5, 0.5),
+                    f"the word {cname.upper()} in "
+                    f"{'light grey' if i == 4 else cname} block letters for the caption's label "
+                    f"area (bone `word` of Caption.json)"))
     for i, cname in enumerate(COLOUR_NAMES):
         out.append((f"dot_{i}", dot(i), (80, 80), (0.5, 0.5), f"{cname} target dot (tutorial)"))
     out += [

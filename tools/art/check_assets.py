@@ -239,6 +239,9 @@ def sprite_owner(ref):
     m = re.search(r"_(\d)$", name)  # pool_2, dot_2, splash_2 ...: made for colour 2
     if m:
         return None, int(m.group(1))
+    m = re.search(r"_([a-z]+)$", name)  # caption_word_blue: made for colour 2
+    if m and m.group(1) in COLOURS:
+        return None, COLOURS.index(m.group(1))
     return None, None
 
 

@@ -2,7 +2,7 @@
 import art_houses
 import art_shape
 import skeletons
-from art_buses import PACKAGES, BUS_RIG, BUS_HEIGHT
+from art_buses import PACKAGES, COLOUR_NAMES, BUS_RIG, BUS_HEIGHT
 
 INTRO = """# Wobblebus art manifest
 
@@ -49,11 +49,18 @@ SCENE_NOTES = """
 - **Car coming up** (`CarUpSpine` uses `CarUp.json`): placed at `CarEndPos[k]`; the bus leaps out
   of the water at 0.3 s at (50, 50) px, where the game's splash appears (0.5, 0.5 units, delay
   0.3 s), flips once and lands 170 px to the right, then shakes off two drops.
-- **Caption** (`TextSpine` uses `Caption.json`): the colour word is the engine's label; put it at
-  ({tx}, {ty}) from the caption's centre, in the white area {tw}x{th}, dark text.
-- **Tutorial** (`TutorialSpine` uses `Tutorial.json`): the fingertip presses at the origin and drags
-  by ({dx}, {dy}) px to a dot of the colour; place the origin on the car and rotate or mirror the
-  object (scale x -1) so that the drag points at the car's pool.
+- **Caption** (`TextSpine` uses `Caption.json`): the skeleton draws the colour word itself (bone
+  `word`, sprite `Shape/caption_word_<colour>`, in the white area {tw}x{th} at ({tx}, {ty}) from
+  the caption's centre); it needs no label. `<colour>_s` pops the blob in, then the bus and the
+  word, and ends in the pose `<colour>_n` starts from.
+- **Tutorial** (`TutorialSpine` uses `Tutorial.json`): the fingertip presses at the origin and
+  drags to a dot of the colour on that colour's pool, by (px, on screen):
+  {drags}.
+  That is the layout of the shape scene: the object on the car at ({ox}, {oy}), turned by {rot}
+  degrees (the `aim` bone turns the drawing back), pools on the background strip at its rest x
+  {strip}. Moving the car, a pool or the object's turn means changing those numbers in
+  `tools/art/skeletons.py` and re-running the build (the art tests compare them with
+  `assets/scene/shape.json`).
 - **Waiting car** (`CarWaitingSpine[k]` uses `Waiting_<pkg>.json`): root at the ground point.
 - **Outlines**: `Shape/outline_n` centred on `Shape/pool_n`; the alpha tween fades the whole ring.
 - **Background strip** (`BGObj`): `Shape/bg_strip`, 4800x1080, pivot centre; at local x 1200,
@@ -70,11 +77,15 @@ SCENE_NOTES = """
 def render(atlases, backgrounds, skels):
     out = [INTRO]
     cx, cy = skeletons.CAR_CENTRE
-    tx, ty = art_shape.CAPTION_TEXT
+    tx, ty = art_shape.lifted(art_shape.CAPTION_TEXT)
     tw, th = art_shape.CAPTION_TEXT_SIZE
-    dx, dy = skeletons.TUTORIAL_DRAG
+    drags = ", ".join(f"{c} ({dx:g}, {dy:g})" for c, (dx, dy) in
+                      zip(COLOUR_NAMES, map(skeletons.tutorial_drag, range(5))))
+    ox, oy = skeletons.TUTORIAL_ORIGIN
     out.append(SCENE_NOTES.format(bus_h=BUS_HEIGHT, car_x=cx, car_y=cy, car_y_neg=-cy, tx=tx,
-                                  ty=ty, tw=tw, th=th, dx=dx, dy=dy))
+                                  ty=ty, tw=tw, th=th, drags=drags, ox=ox, oy=oy,
+                                  rot=skeletons.TUTORIAL_OBJECT_ROT,
+                                  strip=skeletons.STRIP_REST_X))
     out.append("\n## Houses of the shape game\n")
     out.append("Atlas per package (`PackageAtlas[k]` = atlas named like the package). Pieces "
                "are white and light grey (they take the pool's tint); `..c` overlays keep their "

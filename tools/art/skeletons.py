@@ -396,24 +396,34 @@ def caption():
     sk.bone("caption", "", "Shape/caption_0", order=0)
     ix, iy = art_shape.CAPTION_ICON
     sk.bone("icon", "caption", "Buses/tuvak_icon", x=ix, y=iy, sx=0.7, sy=0.7, order=1)
+    wx, wy = art_shape.lifted(art_shape.CAPTION_TEXT)
+    sk.bone("word", "caption", f"Shape/caption_word_{COLOUR_NAMES[0]}", x=wx, y=wy, order=1)
     sk.bone("star", "caption", "FX/star_0", x=200, y=70, sx=0.5, sy=0.5, order=2)
     for c, cname in enumerate(COLOUR_NAMES):
         pkg = PACKAGES[c]
-        a = sk.anim(f"{cname}_s", 0.6, "pops in, once")
+        word = f"Shape/caption_word_{cname}"
+        a = sk.anim(f"{cname}_s", 0.6, "pops in, once: the blob, then the bus and the word")
         a.key("caption", 0, sprite=f"Shape/caption_{c}")
         a.key("icon", 0, sprite=f"Buses/{pkg}_icon")
+        a.key("word", 0, sprite=word)
         a.key("star", 0, sprite=f"FX/star_{c}")
         a.track("caption", "sx", [(0, 0), (0.3, 1.12), (0.45, 0.96), (0.6, 1)])
         a.track("caption", "sy", [(0, 0), (0.3, 1.12), (0.45, 0.96), (0.6, 1)])
         a.track("icon", "sx", [(0, 0), (0.2, 0), (0.42, 0.86), (0.6, 0.7)])
         a.track("icon", "sy", [(0, 0), (0.2, 0), (0.42, 0.86), (0.6, 0.7)])
-        a.track("icon", "rot", [(0, -25), (0.42, 6), (0.6, 0)])
+        a.track("icon", "rot", [(0, -25), (0.42, 6), (0.6, -6)])
         a.track("icon", "y", [(0, iy)])
-        a.track("star", "rot", [(0, 0), (0.6, 144)])
+        # the word lands last and ends where the looping animation starts
+        a.track("word", "sx", [(0, 0), (0.15, 0), (0.4, 1.2), (0.52, 0.94), (0.6, 1)])
+        a.track("word", "sy", [(0, 0), (0.15, 0), (0.4, 1.2), (0.52, 0.94), (0.6, 1)])
+        a.track("word", "rot", [(0, 12), (0.15, 12), (0.42, -5), (0.6, -2)])
+        a.track("star", "rot", [(0, -144), (0.6, 0)])
         a.track("star", "alpha", [(0, 0), (0.3, 1)])
-        a = sk.anim(f"{cname}_n", 1.2, "shown, looping: the blob breathes, the bus bobs")
+        a = sk.anim(f"{cname}_n", 1.2,
+                    "shown, looping: the blob breathes, the bus bobs, the word rocks")
         a.key("caption", 0, sprite=f"Shape/caption_{c}")
         a.key("icon", 0, sprite=f"Buses/{pkg}_icon")
+        a.key("word", 0, sprite=word)
         a.key("star", 0, sprite=f"FX/star_{c}")
         a.track("caption", "sx", [(0, 1), (0.6, 1.04), (1.2, 1)])
         a.track("caption", "sy", [(0, 1), (0.6, 0.97), (1.2, 1)])
@@ -421,40 +431,71 @@ def caption():
         a.track("icon", "sy", [(0, 0.7)])
         a.track("icon", "y", [(0, iy), (0.3, iy + 10), (0.6, iy), (0.9, iy + 10), (1.2, iy)])
         a.track("icon", "rot", [(0, -6), (0.6, 6), (1.2, -6)])
+        a.track("word", "sx", [(0, 1), (0.3, 1.06), (0.6, 1), (0.9, 1.06), (1.2, 1)])
+        a.track("word", "sy", [(0, 1), (0.3, 1.06), (0.6, 1), (0.9, 1.06), (1.2, 1)])
+        a.track("word", "rot", [(0, -2), (0.6, 2), (1.2, -2)])
         a.track("star", "rot", [(0, 0), (1.2, 72)])
         a.track("star", "alpha", [(0, 1)])
     return sk
 
 
-TUTORIAL_DRAG = (260, -260)
+# The shape scene the hint is drawn for (assets/scene/shape.json; the art tests compare): the
+# hint object stands on the car and is turned by TUTORIAL_OBJECT_ROT degrees; the pools lie on
+# the background strip, which rests at x 1200 while the hint shows.
+TUTORIAL_ORIGIN = (-640, -180)
+TUTORIAL_OBJECT_ROT = 30
+STRIP_REST_X = 1200
+POOLS_ON_STRIP = [(-1280, -130), (-1075, -390), (-870, -130), (-665, -390), (-460, -130)]
+TRAILS = 4
+DRAG_SPEED = 1100          # px per second of the dragging hand
+DRAG_MIN_TIME = 0.7
+
+
+def tutorial_drag(c):
+    """Where the hint's drag ends for colour c, from the origin, in the screen's frame."""
+    px, py = POOLS_ON_STRIP[c]
+    ox, oy = TUTORIAL_ORIGIN
+    return px + STRIP_REST_X - ox, py - oy
 
 
 def tutorial():
     sk = Skel("tutorial hint of the shape game (TutorialSpine): five colours")
-    tx, ty = TUTORIAL_DRAG
-    sk.bone("target", "", "Shape/dot_0", x=tx, y=ty, order=0)
-    for k in range(3):
-        sk.bone(f"trail_{k}", "", "Shape/dot_0", x=tx * (k + 1) / 4, y=ty * (k + 1) / 4,
-                sx=0.35, sy=0.35, order=1)
-    sk.bone("ring", "", "FX/ring", sx=0.5, sy=0.5, order=2)
-    sk.bone("hand", "", "Shape/hand_point", order=3)
+    # undoes the object's turn, so every drag below is drawn as it shows on screen
+    sk.bone("aim", "", "", rot=-TUTORIAL_OBJECT_ROT)
+    tx, ty = tutorial_drag(0)
+    sk.bone("target", "aim", "Shape/dot_0", x=tx, y=ty, order=0)
+    for k in range(TRAILS):
+        f = (k + 1) / (TRAILS + 1)
+        sk.bone(f"trail_{k}", "aim", "Shape/dot_0", x=tx * f, y=ty * f, sx=0.35, sy=0.35,
+                order=1)
+    sk.bone("ring", "aim", "FX/ring", sx=0.5, sy=0.5, order=2)
+    sk.bone("hand", "aim", "Shape/hand_point", order=3)
     for c, cname in enumerate(COLOUR_NAMES):
-        a = sk.anim(f"{cname}_tutorial", 2.0, "looping: press on the car, drag to the pool, let go")
-        a.key("target", 0, sprite=f"Shape/dot_{c}")
-        a.track("target", "sx", [(0, 1), (0.6, 1.25), (1.2, 1), (1.45, 1.35), (2.0, 1)])
-        a.track("target", "sy", [(0, 1), (0.6, 1.25), (1.2, 1), (1.45, 1.35), (2.0, 1)])
-        for k in range(3):
-            t = 0.5 + 0.8 * (k + 1) / 4
-            a.key(f"trail_{k}", 0, sprite=f"Shape/dot_{c}", alpha=0)
+        tx, ty = tutorial_drag(c)
+        dist = math.hypot(tx, ty)
+        ux, uy = tx / dist, ty / dist
+        t0 = 0.5                                   # the press is over, the drag begins
+        t1 = t0 + max(DRAG_MIN_TIME, dist / DRAG_SPEED)  # the hand is on the pool
+        d = round(t1 + 0.7, 2)
+        a = sk.anim(f"{cname}_tutorial", d,
+                    f"looping: press on the car, drag to the {cname} pool, let go")
+        a.key("target", 0, sprite=f"Shape/dot_{c}", x=tx, y=ty)
+        pulse = [(0, 1), (t1 * 0.45, 1.25), (t1 - 0.1, 1), (t1 + 0.15, 1.35), (d, 1)]
+        a.track("target", "sx", pulse)
+        a.track("target", "sy", pulse)
+        for k in range(TRAILS):
+            f = (k + 1) / (TRAILS + 1)
+            t = t0 + (t1 - t0) * f
+            a.key(f"trail_{k}", 0, sprite=f"Shape/dot_{c}", alpha=0, x=tx * f, y=ty * f)
             a.key(f"trail_{k}", t, alpha=0)
             a.key(f"trail_{k}", t + 0.05, alpha=0.9)
-            a.key(f"trail_{k}", 1.6, alpha=0.9)
-            a.key(f"trail_{k}", 1.8, alpha=0)
-        a.track("hand", "x", [(0, 30), (0.25, 0), (0.5, 0), (1.3, tx), (1.7, tx + 30)])
-        a.track("hand", "y", [(0, -30), (0.25, 0), (0.5, 0), (1.3, ty), (1.7, ty - 30)])
-        a.track("hand", "alpha", [(0, 0), (0.2, 1), (1.55, 1), (1.8, 0)])
-        a.track("hand", "sx", [(0, 1), (0.3, 1), (0.4, 0.86), (1.3, 0.86), (1.42, 1)])
-        a.track("hand", "sy", [(0, 1), (0.3, 1), (0.4, 0.86), (1.3, 0.86), (1.42, 1)])
+            a.key(f"trail_{k}", t1 + 0.3, alpha=0.9)
+            a.key(f"trail_{k}", t1 + 0.5, alpha=0)
+        a.track("hand", "x", [(0, 30), (0.25, 0), (t0, 0), (t1, tx), (t1 + 0.4, tx + 42 * ux)])
+        a.track("hand", "y", [(0, -30), (0.25, 0), (t0, 0), (t1, ty), (t1 + 0.4, ty + 42 * uy)])
+        a.track("hand", "alpha", [(0, 0), (0.2, 1), (t1 + 0.25, 1), (t1 + 0.5, 0)])
+        a.track("hand", "sx", [(0, 1), (0.3, 1), (0.4, 0.86), (t1, 0.86), (t1 + 0.12, 1)])
+        a.track("hand", "sy", [(0, 1), (0.3, 1), (0.4, 0.86), (t1, 0.86), (t1 + 0.12, 1)])
         a.track("ring", "sx", [(0, 0.2), (0.38, 0.2), (0.75, 0.9)])
         a.track("ring", "sy", [(0, 0.2), (0.38, 0.2), (0.75, 0.9)])
         a.track("ring", "alpha", [(0, 0), (0.38, 0), (0.42, 1), (0.75, 0)])

@@ -5,6 +5,7 @@
 import filecmp
 import io
 import json
+import math
 import os
 import shutil
 import subprocess
@@ -67,7 +68,8 @@ class SvgRules(unittest.TestCase):
 
 def fixture_atlases():
     meta = {"size": [20, 20], "pivot": [0.5, 0.5]}
-    return {"A": {n: dict(meta) for n in ("s", "tuvak_body", "orvel_body", "dot_0", "dot_1")}}
+    return {"A": {n: dict(meta) for n in ("s", "tuvak_body", "orvel_body", "dot_0", "dot_1",
+                                          "caption_word_yellow", "caption_word_red")}}
 
 
 def fixture_skeleton():
@@ -134,13 +136,18 @@ class SkeletonChecks(unittest.TestCase):
                 self.assertTrue(any(expect in p for p in problems), problems)
 
     def test_colour_animations_use_their_colour(self):
-        sk = {"bones": [{"name": "dot", "parent": "", "sprite": "A/dot_0"}],
-              "animations": {"red_tutorial": {"duration": 1, "bones": {"dot": [
-                  {"t": 0, "sprite": "A/dot_0", "x": 0}, {"t": 1, "x": 50}]}}}}
-        problems = check_assets.check_skeleton("Fixture", sk, fixture_atlases())
-        self.assertTrue(any("not colour 1" in p for p in problems), problems)
-        sk["animations"]["red_tutorial"]["bones"]["dot"][0]["sprite"] = "A/dot_1"
-        self.assertEqual(check_assets.check_skeleton("Fixture", sk, fixture_atlases()), [])
+        # colour sprites are numbered (dot_0) or named (caption_word_yellow)
+        for wrong, right in [("A/dot_0", "A/dot_1"),
+                             ("A/caption_word_yellow", "A/caption_word_red")]:
+            with self.subTest(wrong):
+                sk = {"bones": [{"name": "dot", "parent": "", "sprite": wrong}],
+                      "animations": {"red_tutorial": {"duration": 1, "bones": {"dot": [
+                          {"t": 0, "sprite": wrong, "x": 0}, {"t": 1, "x": 50}]}}}}
+                problems = check_assets.check_skeleton("Fixture", sk, fixture_atlases())
+                self.assertTrue(any("not colour 1" in p for p in problems), problems)
+                sk["animations"]["red_tutorial"]["bones"]["dot"][0]["sprite"] = right
+                self.assertEqual(check_assets.check_skeleton("Fixture", sk, fixture_atlases()),
+                                 [])
 
     def test_a_fade_or_a_switch_counts_as_movement(self):
         for what, keys in [
@@ -249,6 +256,127 @@ class Pose(unittest.TestCase):
         self.assertEqual(min(y for _, y in corners), 0)
         self.assertEqual(max(y for _, y in corners), 40)
         self.assertEqual(min(x for x, _ in corners), -50)
+
+
+def load_json(*parts):
+    with open(os.path.join(ASSETS, *parts)) as f:
+        return json.load(f)
+
+
+def scene_frames(node, parent=(1, 0, 0, 1, 0, 0), path=""):
+    """{path: matrix (y up)} of every node of a scene file, in the frame of its root's parent."""
+    x, y = node.get("position", [0, 0, 0])[:2]
+    r = node.get("rotation", 0)
+    rot = r if isinstance(r, (int, float)) else r[2]
+    sc = node.get("scale", 1)
+    sx, sy = (sc, sc) if isinstance(sc, (int, float)) else sc[:2]
+    m = skelmath.mat_mul(parent, skelmath.local_matrix(dict(x=x, y=y, rot=rot, sx=sx, sy=sy)))
+    path = f"{path}/{node['name']}" if path else node["name"]
+    out = {path: m}
+    for child in node.get("children", []):
+        out.update(scene_frames(child, m, path))
+    return out
+
+
+def apply(m, x=0.0, y=0.0):
+    return m[0] * x + m[2] * y + m[4], m[1] * x + m[3] * y + m[5]
+
+
+class ShapeSceneFit(unittest.TestCase):
+    """The caption and the hint, drawn where the shape scene puts them."""
+
+    COLOURS = check_assets.COLOURS
+
+    @classmethod
+    def setUpClass(cls):
+        cls.frames = scene_frames(load_json("scene", "shape.json"))
+        cls.tutorial = load_json("skeletons", "Tutorial.json")
+        cls.caption = load_json("skeletons", "Caption.json")
+        cls.shape = {s["name"]: s for s in load_json("atlas", "Shape", "index.json")["sprites"]}
+
+    def on_screen(self, skel, anim, t, bone, object_path):
+        m = skelmath.world(skel, skelmath.pose(skel, anim, t))[bone]
+        return apply(skelmath.mat_mul(self.frames[object_path], m))
+
+    def test_each_hint_drags_from_the_car_onto_its_own_pool(self):
+        car = apply(self.frames["ChangeManager/Car"])
+        pools = [apply(self.frames[f"ChangeManager/BGStrip/Garden/Pool_{c}"]) for c in range(5)]
+        obj = "ChangeManager/Tutorial"
+        for c, cname in enumerate(self.COLOURS):
+            with self.subTest(cname):
+                anim = f"{cname}_tutorial"
+                d = self.tutorial["animations"][anim]["duration"]
+                target = self.on_screen(self.tutorial, anim, 0, "target", obj)
+                self.assertLess(math.dist(target, pools[c]), 5, "dot not on the pool")
+                hand = [self.on_screen(self.tutorial, anim, d * i / 400, "hand", obj)
+                        for i in range(401)]
+                pressed = hand[[i for i in range(401) if d * i / 400 <= 0.5][-1]]
+                self.assertLess(math.dist(pressed, car), 5, "the press is not on the car")
+                self.assertLess(min(math.dist(h, pools[c]) for h in hand), 5,
+                                "the hand never reaches the pool")
+                # the trail lies on the way there, in order
+                ux, uy = pools[c][0] - car[0], pools[c][1] - car[1]
+                along = []
+                for k in range(trail_count(self.tutorial)):
+                    p = self.on_screen(self.tutorial, anim, 0, f"trail_{k}", obj)
+                    vx, vy = p[0] - car[0], p[1] - car[1]
+                    self.assertLess(abs(vx * uy - vy * ux) / math.hypot(ux, uy), 5)
+                    along.append((vx * ux + vy * uy) / (ux * ux + uy * uy))
+                self.assertEqual(along, sorted(along))
+                self.assertTrue(0 < along[0] and along[-1] < 1, along)
+
+    def test_caption_shows_its_word_inside_the_white_panel(self):
+        import art_shape
+        cx, cy = art_shape.lifted(art_shape.CAPTION_TEXT)
+        tw, th = art_shape.CAPTION_TEXT_SIZE
+        word = next(b for b in self.caption["bones"] if b["name"] == "word")
+        for c, cname in enumerate(self.COLOURS):
+            for anim in (f"{cname}_s", f"{cname}_n"):
+                with self.subTest(anim):
+                    d = self.caption["animations"][anim]["duration"]
+                    ts = [d * i / 24 for i in range(25)] if anim.endswith("_n") else [d]
+                    for t in ts:
+                        dl = skelmath.draw_list(self.caption, anim, t)
+                        names = [e[0] for e in dl]
+                        self.assertLess(names.index("caption"), names.index("word"))
+                        _, ref, m, alpha = dl[names.index("word")]
+                        self.assertEqual(ref, f"Shape/caption_word_{cname}")
+                        self.assertEqual(alpha, 1)
+                        # in the blob's own frame: on the panel, no bigger than it
+                        blob = dl[names.index("caption")][2]
+                        inv = invert(blob)
+                        meta = self.shape[ref.split("/")[1]]
+                        pts = [apply(inv, *p) for p in
+                               skelmath.sprite_corners(m, meta["size"], meta["pivot"])]
+                        mid = (sum(p[0] for p in pts) / 4, sum(p[1] for p in pts) / 4)
+                        self.assertLess(math.dist(mid, (cx, cy)), 2)
+                        self.assertLessEqual(max(p[0] for p in pts) - min(p[0] for p in pts),
+                                             tw)
+                        self.assertLessEqual(max(p[1] for p in pts) - min(p[1] for p in pts),
+                                             th)
+        self.assertEqual(word["parent"], "caption")
+
+    def test_caption_start_ends_where_the_loop_begins(self):
+        for cname in self.COLOURS:
+            with self.subTest(cname):
+                s = f"{cname}_s"
+                end = skelmath.pose(self.caption, s, self.caption["animations"][s]["duration"])
+                loop = skelmath.pose(self.caption, f"{cname}_n", 0)
+                for bone, p in end.items():
+                    for member in skelmath.NUMBERS:
+                        self.assertAlmostEqual(p[member], loop[bone][member], places=3,
+                                               msg=f"{bone}.{member}")
+                    self.assertEqual(p["sprite"], loop[bone]["sprite"], bone)
+
+
+def trail_count(skel):
+    return sum(1 for b in skel["bones"] if b["name"].startswith("trail_"))
+
+
+def invert(m):
+    a, b, c, d, e, f = m
+    det = a * d - b * c
+    return (d / det, -b / det, -c / det, a / det, (c * f - d * e) / det, (b * e - a * f) / det)
 
 
 class ShippedArt(unittest.TestCase):

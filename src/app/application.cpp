@@ -127,8 +127,11 @@ int Application::RunWindow() {
     ro.height = options_.sizeGiven ? options_.height : 720;
     state_->renderer = std::make_unique<Renderer>(ro);
     if (!state_->renderer->Ok()) {
-        std::fprintf(stderr, "wobblebus: no window: %s (try --demo)\n", state_->renderer->Error().c_str());
-        return 1;
+        // No display to open a window on: play the headless demo instead of doing nothing.
+        std::fprintf(stderr, "wobblebus: no window (%s); running the headless demo\n", state_->renderer->Error().c_str());
+        state_->renderer.reset();
+        options_.mode = Options::Mode::Demo;
+        return Run();
     }
     Audio::Open(false);
     if (!options_.trace.empty()) state_->trace = std::make_unique<TraceWriter>(options_.trace, state_->scene.Clock());

@@ -107,6 +107,13 @@ struct Renderer::Impl {
             return false;
         }
         ownsVideo = true;
+        // Without a display SDL falls back to drivers that open no visible window; a game nobody
+        // can see is no window at all, unless the driver was asked for by name.
+        const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        if ((driver == "offscreen" || driver == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
+            error = "no display (video driver " + driver + ")";
+            return false;
+        }
         window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(options.width, 1),
                                   std::max(options.height, 1), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window) {

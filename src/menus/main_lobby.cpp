@@ -89,11 +89,19 @@ void MainLobby::OpenGameSelect() {
 }
 
 void MainLobby::OnClickGameSelect(int gameNum) {
+    GameManager* gm = GameManager::Instance();
+    // Hiding the lobby for a game that is not in the scene would leave the child on a bare
+    // background, and back would then drop the chosen package; stay on the selection instead.
+    const bool known = gm && gameNum >= 0 && static_cast<std::size_t>(gameNum) < gm->Gamebases.size() &&
+                       gm->Gamebases[static_cast<std::size_t>(gameNum)];
+    if (!known) {
+        Log::Error("MainLobby: no game " + std::to_string(gameNum) + " to open");
+        return;
+    }
     gameObject().SetActive(false);
     Share::SoundManager::PlayAudio("Button");
-    if (GameManager* gm = GameManager::Instance()) gm->OpenGame(gameNum);
+    gm->OpenGame(gameNum);
 }
-
 
 void MainLobby::CheckNames(std::vector<std::string>& problems) const {
     const std::string where = gameObject().Path() + ": ";

@@ -46,11 +46,15 @@ protected:
     }
 
     // The back key opens the quit question with "game_quit"; cancel closes it and leaves
-    // every listed object's shown flag as it was.
+    // every listed object's shown flag as it was, and nothing but the question and the button
+    // sound happens in between.
     void ExpectQuitQuestionThenCancel(const std::vector<std::string>& unchanged) {
         std::vector<bool> before;
         for (const auto& p : unchanged) before.push_back(Obj(p).ActiveSelf());
         const auto package = Gm().PackageType();
+        const auto game = Gm().GameType();
+        const bool lock = Gm().ButtonInActive();
+        const std::size_t mark = Mark();
         BackKey();
         ASSERT_TRUE(Shown(kPopup));
         EXPECT_EQ(Comp<LocalizedText>(kPopup + "/Panel/Msg").key, "game_quit");
@@ -59,8 +63,18 @@ protected:
         EXPECT_FALSE(Shown(kPopup));
         EXPECT_FALSE(Device::QuitRequested());
         EXPECT_EQ(Gm().PackageType(), package);
+        EXPECT_EQ(Gm().GameType(), game);
+        EXPECT_EQ(Gm().ButtonInActive(), lock);
         for (std::size_t i = 0; i < unchanged.size(); ++i)
             EXPECT_EQ(Obj(unchanged[i]).ActiveSelf(), before[i]) << unchanged[i];
+        for (const TraceEvent& e : Since(mark)) {
+            const std::string path = StringMember(e, "path");
+            const bool allowed =
+                ((e.ev == "show" || e.ev == "hide") && (path == kPopup || path.starts_with("SoundManager/"))) ||
+                (e.ev == "anim" && path == kPopup + "/Panel/SDSpineNormal") ||
+                (e.ev == "sound" && (StringMember(e, "op") == "stoptype" || StringMember(e, "id") == "Button"));
+            EXPECT_TRUE(allowed) << "the question changed more: " << e.ev << " " << path << " " << StringMember(e, "id");
+        }
     }
 };
 
@@ -82,12 +96,15 @@ TEST_F(MenuFlowTest, OpeningNoticeAndTitleFollowInTime) {
     EXPECT_FALSE(Shown("Canvas/Intro"));
     ExpectQuitQuestionThenCancel({"Canvas/CopyRight", "Canvas/Intro"});
 
-    // Three seconds after the notice opened, the question above notwithstanding.
+    // Asked again and left open: the title still opens behind the question three seconds after
+    // the notice did.
+    BackKey();
     Run(static_cast<float>(noticeAt + 2.95 - scene.Clock().gameTime));
     EXPECT_FALSE(Shown("Canvas/Intro"));
     const std::size_t mark = Mark();
     Run(0.1f);
     ASSERT_TRUE(Shown("Canvas/Intro"));
+    EXPECT_TRUE(Shown(kPopup));
     EXPECT_FALSE(Shown("Canvas/CopyRight"));
     EXPECT_EQ(Bg(), "BG/Intro");
     EXPECT_TRUE(HasSound(mark, "bgm", "MainBGM"));
@@ -114,6 +131,20 @@ TEST_F(MenuFlowTest, TitleSlidesInAndStartPulsesUntilPressed) {
     EXPECT_NEAR(hi, 1.1f, 0.01f);
     EXPECT_NEAR(lo, 1.0f, 0.02f);
     EXPECT_TRUE(Tween::IsTweening(start));
+}
+
+TEST_F(MenuFlowTest, BackOnTheTitleAsksWhileTheTitleCarriesOn) {
+    ToTitle();
+    Run(0.3f);
+    ExpectQuitQuestionThenCancel({"Canvas/Intro", "Canvas/Intro/Title", "Canvas/Intro/StartBtn"});
+    Run(0.7f);
+    EXPECT_NEAR(Obj("Canvas/Intro/Title").LocalPosition().y, 50.0f, 0.5f);
+    EXPECT_NEAR(Obj("Canvas/Intro/StartBtn").LocalPosition().y, -250.0f, 0.5f);
+    EXPECT_TRUE(Tween::IsTweening(Obj("Canvas/Intro/StartBtn")));
+
+    BackKey();
+    Tap(Obj(kPopup + "/Panel/OkBtn"));
+    EXPECT_TRUE(Device::QuitRequested());
 }
 
 TEST_F(MenuFlowTest, StartBeforeTheSlideEndsOpensThePackages) {
@@ -166,16 +197,21 @@ TEST_F(MenuFlowTest, PackageTapLocksInputUntilTheGameSelectionOpens) {
         }
     EXPECT_TRUE(fx);
 
-    // Locked: the back key does nothing at all, another package is not taken, dragging is off.
+    // Locked: the back key and the back button do nothing at all (the button's press feedback
+    // still plays), another package is not taken, dragging is off.
     const std::size_t locked = Mark();
     const Vec3 listAt = content.LocalPosition();
     BackKey();
-    lobby.OnClickPackage(1);
+    GameObject& backBtn = Obj("Canvas/FunctionBtn/BackBtn");
+    Tap(backBtn);
+    EXPECT_GT(backBtn.LocalScale().x, 1.01f);
+    Tap(Obj(Card("sabrel")));
     Drag({900, 540}, {1500, 540}, 10);
     EXPECT_FALSE(Shown(kPopup));
     EXPECT_FALSE(HasSound(locked, "play", "Button"));
+    EXPECT_FALSE(HasSound(locked, "play", "sabrel_Select"));
     EXPECT_EQ(Gm().PackageType(), PackageType::fennik);
-    EXPECT_EQ(lobby.PackageSpine[1]->CurrentAnimation(), "standing");
+    EXPECT_EQ(lobby.PackageSpine[3]->CurrentAnimation(), "standing");
     EXPECT_EQ(content.LocalPosition(), listAt);
 
     // The select animation is over: the game selection of fennik.
@@ -211,12 +247,18 @@ TEST_F(MenuFlowTest, BackFromTheGameSelectionReturnsToTheListStart) {
     EXPECT_EQ(Gm().PackageType(), PackageType::NONE);
     EXPECT_EQ(Obj(kContent).LocalPosition(), (Vec3{0, 0, 0}));
     EXPECT_TRUE(Comp<ScrollList>(kScroll).scrollEnabled);
+    // It stays at its start, and dragging moves it again.
+    Run(0.5f);
+    EXPECT_EQ(Obj(kContent).LocalPosition(), (Vec3{0, 0, 0}));
     EXPECT_TRUE(HasSound(mark, "stop", "SelectBGM"));
     EXPECT_TRUE(HasSound(mark, "bgm", "MainBGM"));
     for (SkeletonAnimation* spine : Comp<MainLobby>(kLobby).PackageSpine) {
         EXPECT_EQ(spine->CurrentAnimation(), "standing");
         EXPECT_TRUE(spine->CurrentLoops());
     }
+
+    Drag({1500, 540}, {1000, 540}, 10);
+    EXPECT_LT(Obj(kContent).LocalPosition().x, -100.0f);
 
     // Back once more: the quit question; OK quits and the question stays up.
     BackKey();
@@ -236,5 +278,27 @@ TEST_F(MenuFlowTest, GameButtonOpensItsGame) {
     EXPECT_EQ(Gm().GameType(), GameType::JIGSAW_PUZZLE);
     EXPECT_TRUE(Shown("Canvas/FunctionBtn/HomeBtn"));
     EXPECT_TRUE(HasSound(mark, "play", "Button"));
+}
+// Before the colouring and drawing games are in the scene, their buttons must not leave the
+// child on a bare background.
+TEST_F(MenuFlowTest, GameButtonOfAGameNotInTheSceneKeepsTheSelection) {
+    ToPackages();
+    Tap(Obj(Card("orvel")));
+    Run(2.0f);
+    ASSERT_TRUE(Shown(kLobby + "/GameSelect"));
+    Gm().Gamebases[1] = nullptr;
+    errors.clear();
+    const std::size_t mark = Mark();
+    Tap(Obj(kLobby + "/GameSelect/GameBtn1"));
+    EXPECT_TRUE(Shown(kLobby + "/GameSelect"));
+    EXPECT_EQ(Gm().GameType(), GameType::NONE);
+    EXPECT_EQ(Gm().PackageType(), PackageType::orvel);
+    EXPECT_FALSE(Shown("Canvas/FunctionBtn/HomeBtn"));
+    EXPECT_EQ(errors, (std::vector<std::string>{"MainLobby: no game 1 to open"}));
+    for (const TraceEvent& e : Since(mark)) EXPECT_NE(e.ev, "bg");
+
+    Tap(Obj(kLobby + "/GameSelect/GameBtn0"));
+    EXPECT_FALSE(Shown(kLobby));
+    EXPECT_EQ(Gm().GameType(), GameType::JIGSAW_PUZZLE);
 }
 }  // namespace

@@ -20,6 +20,7 @@
 #include "platform/resources.h"
 #include "platform/scene.h"
 #include "platform/scene_loader.h"
+#include "platform/screen.h"
 
 namespace {
 constexpr float kStep = 1.0f / 60.0f;
@@ -46,19 +47,22 @@ struct Application::State {
     std::unique_ptr<Renderer> renderer;
     std::unique_ptr<TraceWriter> trace;
     std::filesystem::path assets;
-    bool drawnThisFrame = false;
+
+    ~State() { Screen::SetReader(nullptr); }
+
+    void MakeRenderer(const Renderer::Options& options) {
+        renderer = std::make_unique<Renderer>(options);
+        // The game's screen capture reads this frame, drawn for it when headless.
+        Screen::SetReader([this] { return renderer ? renderer->ReadFrame(scene) : nullptr; });
+    }
 
     // One frame in the engine's order; headless frames are drawn only when something reads them.
     void Frame(float dt, float realDt, bool draw) {
         scene.BeginFrame(dt, realDt);
-        drawnThisFrame = false;
         Input::Dispatch(scene);
         scene.RunUpdate();
         scene.RunTimers();
-        if (draw && renderer) {
-            renderer->Draw(scene);
-            drawnThisFrame = true;
-        }
+        if (draw && renderer) renderer->Draw(scene);
         scene.RunEndOfFrame();
         if (draw && renderer) renderer->Present();
         scene.EndFrame();
@@ -120,12 +124,15 @@ int Application::CheckScene() {
 }
 
 int Application::RunWindow() {
-    Device::SetNetworkReachable(options_.network.value_or(true));
+    // The reward clip needs the streaming player, which the engine does not have yet: until it
+    // does, a window run reports no network (as a headless run does) unless asked otherwise, so
+    // a finished game steps back instead of waiting on a clip that never shows.
+    Device::SetNetworkReachable(options_.network.value_or(false));
     Renderer::Options ro;
     ro.headless = false;
     ro.width = options_.sizeGiven ? options_.width : 1280;
     ro.height = options_.sizeGiven ? options_.height : 720;
-    state_->renderer = std::make_unique<Renderer>(ro);
+    state_->MakeRenderer(ro);
     if (!state_->renderer->Ok()) {
         // No display to open a window on: play the headless demo instead of doing nothing.
         std::fprintf(stderr, "wobblebus: no window (%s); running the headless demo\n", state_->renderer->Error().c_str());
@@ -166,7 +173,7 @@ int Application::RunScript(const std::filesystem::path& scriptPath) {
     ro.headless = true;
     ro.width = options_.width;
     ro.height = options_.height;
-    state_->renderer = std::make_unique<Renderer>(ro);
+    state_->MakeRenderer(ro);
     if (!state_->renderer->Ok()) {
         std::fprintf(stderr, "wobblebus: cannot draw off screen: %s\n", state_->renderer->Error().c_str());
         return 2;

@@ -1,6 +1,9 @@
 #include "core/game_manager.h"
 
+#include <algorithm>
+
 #include "core/scene_singleton.h"
+#include "core/sound_ids.h"
 #include "core/youtube_list.h"
 #include "menus/function_btn.h"
 #include "menus/main_lobby.h"
@@ -13,6 +16,7 @@
 #include "platform/scene.h"
 #include "platform/skeleton_animation.h"
 #include "platform/trace.h"
+#include "sound/audio_object.h"
 #include "sound/sound_manager.h"
 
 using Share::AudioClipType;
@@ -348,4 +352,12 @@ void GameManager::CheckNames(std::vector<std::string>& problems) const {
     for (int p = 0; p < 5; ++p) backgrounds.push_back("BG/" + ValueName(static_cast<::PackageType>(p)) + "BG");
     for (const auto& path : backgrounds)
         if (!Resources::LoadImage(path)) problems.push_back(self + "BG: no image \"" + path + "\"");
+    // These catalogues are all the sound manager will ever know.
+    for (std::size_t i = 0; i < AudioObject.size(); ++i)
+        if (!AudioObject[i]) problems.push_back(self + "AudioObject[" + std::to_string(i) + "]: no catalogue");
+    for (const std::string& id : GameSoundIds()) {
+        const bool found = std::any_of(AudioObject.begin(), AudioObject.end(),
+                                       [&](const Share::AudioObject* c) { return c && c->Has(id); });
+        if (!found) problems.push_back(self + "AudioObject: no sound \"" + id + "\"");
+    }
 }

@@ -57,6 +57,22 @@ AudioSource* LiveSource(const std::string& id, bool& registered) {
     return src;
 }
 
+// PlayAudio and PlayBGM: the same messages; music that already plays is left alone.
+AudioSource* Play(const std::string& audioID, bool leavePlaying) {
+    if (!S().audioList) {
+        Log::Info(kNoCatalogue);
+        return nullptr;
+    }
+    bool registered = false;
+    AudioSource* src = LiveSource(audioID, registered);
+    if (!registered) LogUnknownForPlay(audioID);
+    if (!src || (leavePlaying && src->IsPlaying())) return nullptr;
+    src->gameObject().SetActive(true);
+    src->Play();
+    EmitId(leavePlaying ? "bgm" : "play", audioID);
+    return src;
+}
+
 void StopAndHide(AudioSource& src) {
     src.gameObject().SetActive(true);
     src.Stop();
@@ -195,35 +211,9 @@ void SoundManager::RemoveInstance() {
     S().audioList.reset();
 }
 
-AudioSource* SoundManager::PlayAudio(const std::string& audioID) {
-    if (!S().audioList) {
-        Log::Info(kNoCatalogue);
-        return nullptr;
-    }
-    bool registered = false;
-    AudioSource* src = LiveSource(audioID, registered);
-    if (!registered) LogUnknownForPlay(audioID);
-    if (!src) return nullptr;
-    src->gameObject().SetActive(true);
-    src->Play();
-    EmitId("play", audioID);
-    return src;
-}
+AudioSource* SoundManager::PlayAudio(const std::string& audioID) { return Play(audioID, false); }
 
-AudioSource* SoundManager::PlayBGM(const std::string& audioID) {
-    if (!S().audioList) {
-        Log::Info(kNoCatalogue);
-        return nullptr;
-    }
-    bool registered = false;
-    AudioSource* src = LiveSource(audioID, registered);
-    if (!registered) LogUnknownForPlay(audioID);
-    if (!src || src->IsPlaying()) return nullptr;
-    src->gameObject().SetActive(true);
-    src->Play();
-    EmitId("bgm", audioID);
-    return src;
-}
+AudioSource* SoundManager::PlayBGM(const std::string& audioID) { return Play(audioID, true); }
 
 Sequence SoundManager::Co_DelayPlayAudio(std::string audioID, float delay) {
     co_await Wait::Seconds{delay};

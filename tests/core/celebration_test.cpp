@@ -1,4 +1,5 @@
 // Effects and the result celebration.
+#include <algorithm>
 #include <cmath>
 
 #include "core/custom_fx.h"
@@ -61,6 +62,28 @@ TEST_F(CoreTest, CelebrationSpawnsThirtyEffectsATenthApartAtTheDrawnPlaces) {
     }
     EXPECT_TRUE(gm->ButtonInActive()) << "still celebrating";
     EXPECT_GE(EffectCount(), 30u);
+}
+
+// With frames of 1/64 s the clock is exact, and the delays' float error decides the frame: the
+// 11th, 16th and 21st effects come a frame after the exact 1.0, 1.5 and 2.0 s, the 26th not
+// after 2.5 s, because the summed delays there are a little over and a little under.
+TEST_F(CoreTest, CelebrationDelaysAreSummedInFloats) {
+    Build();
+    gm->OpenResult();
+    const double start = scene.Clock().gameTime;
+    for (int i = 0; i < 200; ++i) scene.Step(1.0f / 64);
+    const auto fx = Events("fx");
+    ASSERT_EQ(fx.size(), 30u);
+    float delay = 0;
+    for (std::size_t k = 0; k < fx.size(); ++k) {
+        SCOPED_TRACE(k);
+        // The first frame at or after the delay, and never the frame the wait began in.
+        const double expectedFrame = std::max(1.0, std::ceil(static_cast<double>(delay) * 64));
+        EXPECT_EQ((fx[k].time - start) * 64, expectedFrame);
+        delay += 0.1f;
+    }
+    for (const std::size_t k : {10u, 15u, 20u}) EXPECT_EQ((fx[k].time - start) * 64, static_cast<double>(k) * 6.4 + 1);
+    EXPECT_EQ((fx[25].time - start) * 64, 160.0);
 }
 
 TEST_F(CoreTest, CelebrationEndsByUnlockingClearingAndSteppingBackWithoutNetwork) {

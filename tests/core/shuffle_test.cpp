@@ -46,6 +46,31 @@ TEST(Shuffle, IndexListIsTheAscendingListUnderTheReplayedTranspositions) {
     }
 }
 
+// Worked by hand from the generator's draws (a, b), so a change of the procedure or of the
+// generator shows here even where a replay would follow it.
+TEST(Shuffle, HandWorkedLists) {
+    GameManager gm;
+    const struct {
+        std::uint32_t seed;
+        std::vector<std::pair<int, int>> draws;
+        std::vector<int> list;
+    } cases[] = {
+        // 01234 -(1,4)-> 04231 -(0,2)-> 24031 -(3,2)-> 24301 -(1,0)-> 42301 -(2,2)-> 42301
+        {11, {{1, 4}, {0, 2}, {3, 2}, {1, 0}, {2, 2}}, {4, 2, 3, 0, 1}},
+        // 01234 -(1,3)-> 03214, (2,2), (0,0), (0,0) change nothing, -(1,4)-> 04213
+        {3, {{1, 3}, {2, 2}, {0, 0}, {0, 0}, {1, 4}}, {0, 4, 2, 1, 3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seed);
+        EXPECT_EQ(Draws(c.seed, 5), c.draws);
+        Random::Seed(c.seed);
+        EXPECT_EQ(gm.GetRandomIndexList(5), c.list);
+    }
+    Random::Seed(11);
+    EXPECT_EQ(gm.ShuffleFromArray(std::vector<std::string>{"yellow", "red", "blue", "green", "white"}),
+              (std::vector<std::string>{"white", "blue", "green", "yellow", "red"}));
+}
+
 TEST(Shuffle, SmallAndEmptyIndexLists) {
     GameManager gm;
     EXPECT_TRUE(gm.GetRandomIndexList(0).empty());

@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
+#include "core/sound_ids.h"
 #include "platform/scene_loader.h"
 #include "sound/register_sound.h"
 #include "sound/sound_manager.h"
@@ -81,6 +83,16 @@ TEST_F(CatalogueTest, HoldsEveryIdTheGamePlaysWithItsKindAndLoop) {
         missing.erase(it);
     }
     for (const auto& [id, _] : missing) ADD_FAILURE() << "the catalogue lacks " << id;
+}
+
+// The scene check's list of played IDs is this test's list: a sound it forgot would go unchecked.
+TEST(GameSoundIds, AreEveryIdTheGamePlaysOnce) {
+    const std::vector<std::string> ids = GameSoundIds();
+    const std::set<std::string> listed(ids.begin(), ids.end());
+    EXPECT_EQ(listed.size(), ids.size()) << "no ID twice";
+    std::set<std::string> expected;
+    for (const auto& [id, _] : GameIds()) expected.insert(id);
+    EXPECT_EQ(listed, expected);
 }
 
 TEST_F(CatalogueTest, LoadsAndEverySoundDecodesToAPlausibleLength) {

@@ -35,12 +35,20 @@ TEST_F(ChangeManagerTest, StartShowsCarCaptionAndHintThenUnlocksTheCar) {
     }
     for (const SkeletonAnimation* waiting : cm->CarWaitingSpine) EXPECT_FALSE(waiting->gameObject().ActiveSelf());
     const BoxCollider2D* collider = cm->CarObject->gameObject().GetComponent<BoxCollider2D>();
-    Run(0.6f);
-    EXPECT_EQ(cm->TextSpine->CurrentAnimation(), "blue_n") << "the caption settles after its pop-in";
-    Run(0.3f);
+    // The caption's pop-in is art of its own length; watch for its settling while the car unlocks.
+    const double opened = Now();
+    double settled = -1;
+    const auto step = [&] {
+        Frame();
+        if (settled < 0 && cm->TextSpine->CurrentAnimation() == "blue_n") settled = Now() - opened;
+    };
+    while (Now() - opened < 0.9) step();
     EXPECT_FALSE(collider->enabled);
-    Run(0.15f);
+    while (Now() - opened < 1.05) step();
     EXPECT_TRUE(collider->enabled);
+    while (settled < 0 && Now() - opened < 10) step();
+    EXPECT_NEAR(settled, cm->TextSpine->Duration("blue_s"), kDt + 1e-4) << "the caption settles after its pop-in";
+    EXPECT_TRUE(cm->TextSpine->CurrentLoops());
 
     // The first press hides the hint and the caption and lights the car's own pool.
     PointerDown(cm->CarObject->gameObject().Position());
@@ -51,16 +59,25 @@ TEST_F(ChangeManagerTest, StartShowsCarCaptionAndHintThenUnlocksTheCar) {
     EXPECT_TRUE(GameErrors().empty()) << GameErrors().front();
 }
 
-TEST_F(ChangeManagerTest, InitWithoutPackageStaysClosed) {
-    gm->SelectPackage(PackageType::NONE);
+// No package, the unused value 5 and a negative one: none of them has a house.
+class InitOutsideThePackagesTest : public ShapeGame, public ::testing::WithParamInterface<int> {};
+
+TEST_P(InitOutsideThePackagesTest, LogsAnErrorAndStaysClosed) {
+    gm->SelectPackage(static_cast<PackageType>(GetParam()));
     cm->Init();
     Run(1.5f);
     EXPECT_FALSE(cm->gameObject().ActiveSelf());
     EXPECT_TRUE(SoundTimes("Game1BGM").empty());
     EXPECT_TRUE(cm->HouseMakePosList().empty());
+    EXPECT_TRUE(cm->HouseRandomPosList().empty());
+    EXPECT_EQ(cm->ObjectData(), nullptr) << "nothing of the game was set up";
+    EXPECT_FALSE(cm->CarSpine->gameObject().ActiveSelf());
     ASSERT_EQ(GameErrors().size(), 1u);
-    EXPECT_NE(GameErrors().front().find("NONE"), std::string::npos);
+    EXPECT_NE(GameErrors().front().find(ValueName(static_cast<PackageType>(GetParam()))), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(Values, InitOutsideThePackagesTest, ::testing::Values(6, 5, -1),
+                         [](const auto& info) { return info.param < 0 ? std::string("Minus1") : std::to_string(info.param); });
 
 class WholeGameTest : public ShapeGame, public ::testing::WithParamInterface<int> {};
 
@@ -167,17 +184,20 @@ TEST_F(ChangeManagerTest, PressOnNewPieceLightsOwnPoolAtOnceOthersFollow) {
     PointerUp();
 }
 
-// Where a back press can come: anywhere before the celebration begins.
+// Where back or home can come: anywhere before the celebration begins, also while the child
+// holds the car or a piece.
 struct Phase {
     const char* name;
-    float afterOpen;   // seconds after the game opens
-    int drops;         // accepted drops: the car, then house pieces
-    float afterDrop;   // seconds after the last drop
+    float afterOpen;       // seconds after the game opens
+    int drops;             // accepted drops: the car, then house pieces
+    float afterDrop;       // seconds after the last drop
+    bool home = false;     // the home button instead of back
+    bool holding = false;  // the pointer is down on the car or the piece in play, and moving
 };
 
 class CloseTest : public ShapeGame, public ::testing::WithParamInterface<Phase> {};
 
-TEST_P(CloseTest, BackLeavesNothingBehind) {
+TEST_P(CloseTest, LeavingLeavesNothingBehind) {
     const Phase& p = GetParam();
     OpenGame(PackageType::tuvak);
     Run(p.afterOpen);
@@ -198,9 +218,22 @@ TEST_P(CloseTest, BackLeavesNothingBehind) {
     if (p.drops > 1 || p.afterDrop > 8.5f) {
         ASSERT_FALSE(cm->HouseObjectList().empty()) << "pieces to clear away";
     }
+    GameObject* held = nullptr;
+    if (p.holding) {
+        held = p.drops == 0 ? &cm->CarObject->gameObject() : &PieceInPlay()->gameObject();
+        PointerDown(held->Position());
+        PointerMove(held->Position() + Vec3{1.0f, 0.5f, 0});
+        ASSERT_GT(Vec3::Distance(held->Position(), p.drops == 0 ? home : PieceInPlay()->FirstPos()), 0.5f) << "held and moving";
+    }
     const double closed = Now();
 
-    gm->ClickBackButton();
+    if (p.home) gm->ClickHomeButton();
+    else gm->ClickBackButton();
+    if (held) {
+        // The child drags on to the car's own pool and lets go: nothing of the game may follow.
+        PointerMove(PoolPos(0));
+        PointerUp();
+    }
 
     EXPECT_FALSE(cm->gameObject().ActiveSelf());
     EXPECT_LT(Vec3::Distance(cm->CarObject->gameObject().Position(), home), 1e-4f);
@@ -212,8 +245,9 @@ TEST_P(CloseTest, BackLeavesNothingBehind) {
     EXPECT_TRUE(cm->HouseMakePosList().empty());
     EXPECT_EQ(gm->GameType(), GameType::NONE);
     EXPECT_TRUE(Stopped("Game1BGM"));
-    const auto selects = SoundTimes("SelectBGM");
-    EXPECT_TRUE(!selects.empty() && selects.back() >= closed) << "the game selection's music";
+    // Back goes to the game selection, home to the packages, each with its music.
+    const auto music = SoundTimes(p.home ? "MainBGM" : "SelectBGM");
+    EXPECT_TRUE(!music.empty() && music.back() >= closed) << "the next screen's music";
 
     Run(10);
     EXPECT_EQ(scene.Find("FXParent")->ChildCount(), 0u);
@@ -223,7 +257,8 @@ TEST_P(CloseTest, BackLeavesNothingBehind) {
     EXPECT_EQ(cm->BGObj->LocalPosition().x, ChangeManager::BG_ORIGNAL_POS);
     for (const Event& e : Find("sound")) {
         if (e.t <= closed) continue;
-        EXPECT_FALSE(e.Str("id").starts_with("Change_") || e.Str("id").ends_with("_smile")) << e.Str("id");
+        const std::string id = e.Str("id");
+        EXPECT_FALSE(id.starts_with("Change_") || id.ends_with("_smile") || id.ends_with("_Tutorial")) << id;
     }
     EXPECT_TRUE(GameErrors().empty()) << GameErrors().front();
 }
@@ -232,7 +267,10 @@ INSTANTIATE_TEST_SUITE_P(Phases, CloseTest,
                          ::testing::Values(Phase{"CarLocked", 0.5f, 0, 0}, Phase{"CarFree", 1.5f, 0, 0},
                                            Phase{"CarDiving", 1.1f, 1, 1.2f}, Phase{"CarSequenceScrolling", 1.1f, 1, 2.5f},
                                            Phase{"CarUpBeforeItsSplash", 1.1f, 1, 5.1f}, Phase{"PieceInPlay", 1.1f, 1, 9.0f},
-                                           Phase{"PieceUnderWater", 1.1f, 2, 4.0f}, Phase{"SecondPieceComingUp", 1.1f, 3, 5.4f}),
+                                           Phase{"PieceUnderWater", 1.1f, 2, 4.0f}, Phase{"SecondPieceComingUp", 1.1f, 3, 5.4f},
+                                           Phase{"CarHeld", 1.5f, 0, 0, false, true}, Phase{"PieceHeld", 1.1f, 1, 9.0f, false, true},
+                                           Phase{"HomeCarSequence", 1.1f, 1, 2.5f, true}, Phase{"HomeCarHeld", 1.5f, 0, 0, true, true},
+                                           Phase{"HomePieceHeld", 1.1f, 1, 9.0f, true, true}, Phase{"HomePieceUnderWater", 1.1f, 2, 4.0f, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ChangeManagerTest, RestartHoldsSlotsOnceAndReshufflesRestingSpots) {

@@ -94,6 +94,15 @@ TEST_F(SequencesTest, CarDivesSwimsAndComesOutAsTheWaitingCar) {
     ExpectAfter(t4, t5, cm->CarUpSpine->Duration("orvel_up"), "waiting car");
     EXPECT_NEAR(FirstEvent(hides, cm->CarUpSpine->gameObject().Path(), t4, "car up hidden"), t5, 1e-9);
     EXPECT_EQ(waiting.LocalPosition(), ChangeManager::CAR_WAITING_FIRST_POS);
+    // It comes on with "start" once, then stands looping.
+    std::vector<Event> waitingAnims;
+    for (const Event& e : Find("anim"))
+        if (e.Str("path") == waiting.Path()) waitingAnims.push_back(e);
+    ASSERT_GE(waitingAnims.size(), 2u);
+    EXPECT_EQ(waitingAnims[0].Str("name"), "start");
+    EXPECT_NEAR(waitingAnims[0].t, t5, 1e-9);
+    EXPECT_EQ(cm->CarWaitingSpine[1]->CurrentAnimation(), "standing");
+    EXPECT_TRUE(cm->CarWaitingSpine[1]->CurrentLoops());
     ExpectAfter(t5, First(SoundTimes("red_smile"), t5, "smile"), 0.7, "smile");
 
     // The background scrolls to -600 with the swim and back to rest after "start".
@@ -208,6 +217,8 @@ TEST_F(SequencesTest, ThreePieceHouseAssemblesWithStaggeredDelays) {
     Run(8.0f);
     std::vector<float> tilts;
     for (const auto& p : cm->HouseObjectList()) tilts.push_back(p->gameObject().LocalEuler().z);
+    ASSERT_EQ(tilts.size(), 3u);
+    EXPECT_TRUE(tilts[0] != tilts[1] && tilts[1] != tilts[2] && tilts[0] != tilts[2]) << "a tilt of its own for every piece";
     std::vector<double> starts(3, -1);
     while (Now() < lastDrop + 11) {
         Frame();

@@ -78,8 +78,8 @@ void ChangeManager::HideOutLines() {
 }
 
 void ChangeManager::PlayFX(FXName name, Vec3 pos, float delay) {
-    // The effect belongs to the game manager, so its RemoveAllFX ends a pending one.
-    if (GameManager* gm = GameManager::Instance()) gm->StartSequence(gm->Co_PlayFX(name, pos, delay));
+    // Started on the game manager, so its RemoveAllFX ends a pending one.
+    if (GameManager* gm = GameManager::Instance()) gm->PlayFX(name, pos, delay);
 }
 
 void ChangeManager::Init() {

@@ -1,5 +1,5 @@
-// A whole headless frame, and the painter canvas's refresh, each beside the memory traffic of the
-// same bytes, so a result reads as a ratio.
+// A whole headless draw, and the painter canvas's refresh, each beside the memory traffic of the
+// same bytes, so a result reads as a ratio. The game's own whole frame is in frame_bench.cpp.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -136,5 +136,21 @@ void BM_CanvasRefresh(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CanvasRefresh)->Arg(64)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The limit of a refresh: the changed region's half floats read and its 8-bit copy written,
+// plus the canvas's pixels drawn into the frame, each moved once.
+void BM_CanvasRefreshBaseline(benchmark::State& state) {
+    const std::size_t patch = static_cast<std::size_t>(state.range(0));
+    const std::size_t changed = patch > 0 ? patch * patch : std::size_t{1600} * 900;
+    const std::size_t bytes = changed * 8 + changed * 4 + std::size_t{1600} * 900 * 4;
+    std::vector<std::uint8_t> src(bytes, 7), dst(bytes);
+    for (auto _ : state) {
+        std::memcpy(dst.data(), src.data(), bytes);
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
+}
+BENCHMARK(BM_CanvasRefreshBaseline)->Arg(64)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace

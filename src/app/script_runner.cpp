@@ -1,5 +1,6 @@
 #include "app/script_runner.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <nlohmann/json.hpp>
@@ -18,8 +19,21 @@ using nlohmann::json;
 
 namespace {
 constexpr float kFrame = 1.0f / 60.0f;
+// Longer waits are typing mistakes; an hour of game time still simulates in about a minute.
+constexpr double kMaxSeconds = 3600;
 
-int FramesFor(double seconds) { return std::max(0, static_cast<int>(std::lround(seconds / kFrame))); }
+int FramesFor(double seconds) { return static_cast<int>(std::lround(std::clamp(seconds, 0.0, kMaxSeconds) / kFrame)); }
+
+// A step's duration member: seconds from 0 to an hour; `fallback` when the member is absent.
+std::optional<double> SecondsOf(const json& step, const char* key, double fallback, std::string& why) {
+    const auto it = step.find(key);
+    if (it == step.end()) return fallback;
+    if (!it->is_number() || it->get<double>() < 0 || it->get<double>() > kMaxSeconds) {
+        why = std::string(key) + " needs seconds from 0 to 3600";
+        return std::nullopt;
+    }
+    return it->get<double>();
+}
 
 // The world point at the centre of what an object draws.
 Vec3 DrawnCentre(const GameObject& o) {
@@ -80,7 +94,7 @@ std::optional<FieldTarget> SceneField(const Scene& scene, const std::string& nam
         return std::nullopt;
     }
     auto t = type->field(*found, field, index);
-    if (!t) why = "no field " + name;
+    if (!t) why = "no object or position field " + name;
     return t;
 }
 }  // namespace
@@ -155,7 +169,12 @@ std::optional<Vec2> ScriptRunner::TargetPoint(const json& target, std::string& w
         const std::string op = b->get<std::string>();
         const auto argIt = target.find("arg");
         const BindArg arg = argIt == target.end() ? BindArg{} : ArgFrom(*argIt);
-        const int wanted = target.value("index", 0);
+        const auto indexIt = target.find("index");
+        if (indexIt != target.end() && (!indexIt->is_number_integer() || indexIt->get<int>() < 0)) {
+            why = "index needs a whole number from 0";
+            return std::nullopt;
+        }
+        const int wanted = indexIt == target.end() ? 0 : indexIt->get<int>();
         int seen = 0;
         for (Button* button : scene_.FindObjectsOfType<Button>()) {
             const std::string& bound = button->onClick.operation;
@@ -188,12 +207,10 @@ bool ScriptRunner::Step(const json& step, std::string& why) {
         why = "a step is an object";
         return false;
     }
-    if (const auto w = step.find("wait"); w != step.end()) {
-        if (!w->is_number() || w->get<double>() < 0) {
-            why = "wait needs seconds";
-            return false;
-        }
-        Frames(FramesFor(w->get<double>()));
+    if (step.contains("wait")) {
+        const auto seconds = SecondsOf(step, "wait", 0, why);
+        if (!seconds) return false;
+        Frames(FramesFor(*seconds));
         return true;
     }
     if (const auto wf = step.find("waitfor"); wf != step.end()) {
@@ -201,7 +218,9 @@ bool ScriptRunner::Step(const json& step, std::string& why) {
             why = "waitfor needs an event pattern";
             return false;
         }
-        const double timeout = step.value("timeout", 10.0);
+        const auto timeoutOr = SecondsOf(step, "timeout", 10, why);
+        if (!timeoutOr) return false;
+        const double timeout = *timeoutOr;
         bool seen = false;
         const json pattern = *wf;
         trace_.SetListener([&](const json& line) {
@@ -254,7 +273,9 @@ bool ScriptRunner::Step(const json& step, std::string& why) {
         if (!from) return false;
         const auto to = TargetPoint((*d)["to"], why);
         if (!to) return false;
-        const int n = std::max(1, FramesFor(d->value("seconds", 0.5)));
+        const auto seconds = SecondsOf(*d, "seconds", 0.5, why);
+        if (!seconds) return false;
+        const int n = std::max(1, FramesFor(*seconds));
         Input::FeedPointer(*from, true);
         if (!Frame()) return true;
         for (int i = 1; i <= n; ++i) {
@@ -289,7 +310,13 @@ bool ScriptRunner::Step(const json& step, std::string& why) {
                 why = "args is a list of at most one value";
                 return false;
             }
-            if (!a->empty()) arg = ArgFrom((*a)[0]);
+            if (!a->empty()) {
+                if (!(*a)[0].is_primitive() || (*a)[0].is_null()) {
+                    why = "an argument is true, false, a number or a text";
+                    return false;
+                }
+                arg = ArgFrom((*a)[0]);
+            }
         }
         if (!InvokeOperation(*obj, m->get<std::string>(), arg)) {
             why = "no operation " + m->get<std::string>() + " on " + obj->Path();
@@ -320,7 +347,13 @@ bool ScriptRunner::Run(const json& steps) {
     }
     for (std::size_t i = 0; i < steps.size(); ++i) {
         std::string why;
-        if (!Step(steps[i], why)) {
+        bool done = false;
+        try {
+            done = Step(steps[i], why);
+        } catch (const json::exception& e) {  // a member of the wrong kind
+            why = e.what();
+        }
+        if (!done) {
             error_ = "script step " + std::to_string(i + 1) + " " + steps[i].dump() + ": " + why;
             return false;
         }

@@ -37,6 +37,8 @@ TraceWriter::TraceWriter(const std::string& file, const FrameClock& clock)
     if (!file.empty()) {
         file_ = std::fopen(file.c_str(), "w");
         if (!file_) ok_ = false;
+        // Line by line, so a run that is killed or crashes keeps its trace up to that moment.
+        else std::setvbuf(file_, nullptr, _IOLBF, 1 << 16);
     }
     previousTrace_ = Trace::SetWriter([this](const TraceEvent& e) { Write(e); });
     // Every log line is a trace event too.

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "platform/device.h"
@@ -10,6 +11,12 @@
 #include "platform/renderer.h"
 
 namespace {
+// The finger that drives the pointer; part of the input singleton's state.
+std::optional<SDL_FingerID>& PointerFinger() {
+    static std::optional<SDL_FingerID> finger;
+    return finger;
+}
+
 Vec2 ToScreen(const Renderer& r, int x, int y) {
     // Mouse events come in window points; high-DPI windows have more pixels than points.
     float sx = 1, sy = 1;
@@ -53,13 +60,20 @@ bool Pump(Renderer& renderer) {
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {
-                const int x = static_cast<int>(e.tfinger.x * static_cast<float>(renderer.Width()));
-                const int y = static_cast<int>(e.tfinger.y * static_cast<float>(renderer.Height()));
-                Input::FeedPointer(ToScreen(renderer, x, y), e.type != SDL_FINGERUP);
+                // The first finger down is the pointer until it lifts; a second hand on the
+                // screen neither moves nor releases it.
+                std::optional<SDL_FingerID>& finger = PointerFinger();
+                if (e.type == SDL_FINGERDOWN && !finger) finger = e.tfinger.fingerId;
+                if (!finger || *finger != e.tfinger.fingerId) break;
+                if (e.type == SDL_FINGERUP) finger.reset();
+                // Fingers come as fractions of the window, top down.
+                const float w = static_cast<float>(renderer.Width()), h = static_cast<float>(renderer.Height());
+                Input::FeedPointer({e.tfinger.x * w, (1.0f - e.tfinger.y) * h}, e.type != SDL_FINGERUP);
                 break;
             }
             case SDL_KEYDOWN:
-                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) Input::FeedBack();
+                // A held key repeats; one press is one step back.
+                if (e.key.repeat == 0 && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) Input::FeedBack();
                 break;
             default: break;
         }

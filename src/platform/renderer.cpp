@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "platform/camera.h"
@@ -53,6 +54,7 @@ struct Renderer::Impl {
     SDL_Texture* video = nullptr;
     int videoW = 0, videoH = 0;
     Affine view;  // world units to SDL pixels (y down)
+    std::optional<std::uint64_t> drawnFrame;  // the scene frame the target holds
 
     struct WorldItem {
         int order;
@@ -64,6 +66,7 @@ struct Renderer::Impl {
     ~Impl() { Release(); }
 
     void Release() {
+        drawnFrame.reset();
         sprites.reset();
         text.reset();
         if (video) SDL_DestroyTexture(video);
@@ -299,6 +302,12 @@ void Renderer::Draw(const Scene& scene) {
     if (overlay) m.DrawCanvas(*overlay, Affine{});
     m.sprites->EndFrame();
     m.text->EndFrame();
+    m.drawnFrame = scene.Clock().frame;
+}
+
+std::shared_ptr<Texture2D> Renderer::ReadFrame(const Scene& scene) {
+    if (impl_->drawnFrame != scene.Clock().frame) Draw(scene);
+    return ReadScreen();
 }
 
 void Renderer::DrawVideoFrame(const std::uint8_t* rgba, int width, int height, int pitch) {
@@ -355,6 +364,7 @@ void Renderer::HandleResize(int width, int height) {
     Impl& m = *impl_;
     if (!m.renderer || width <= 0 || height <= 0) return;
     if (m.window) {
+        m.drawnFrame.reset();  // the old back buffer is gone
         m.width = width;
         m.height = height;
         m.ReadOutputSize();

@@ -37,6 +37,9 @@ public:
     // The finished frame, 8-bit RGB with (0, 0) the lower-left pixel, as a texture or a PNG
     // file. In a window, read it before Present (the end-of-frame step does).
     std::shared_ptr<Texture2D> ReadScreen() const;
+    // The scene's current frame as ReadScreen gives it, drawn first when this frame has not been
+    // drawn yet (headless frames are drawn only when something reads them).
+    std::shared_ptr<Texture2D> ReadFrame(const Scene& scene);
     bool SaveScreenshot(const std::filesystem::path& file) const;
     // The window's size may change; the camera follows.
     void HandleResize(int width, int height);

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "platform/log.h"
+#include "platform/screen.h"
 
 namespace {
 
@@ -94,6 +95,33 @@ void Texture2D::Fill(Color c) {
 }
 
 void Texture2D::MarkDirty(PixelRect r) { dirty_ = Union(dirty_, Clip(r, width_, height_)); }
+
+void Texture2D::ReadPixels(PixelRect source, int destX, int destY) {
+    const std::shared_ptr<Texture2D> screen = Screen::Capture();
+    if (!screen) return;
+    // Clip the source to the screen, then what is left to this texture.
+    PixelRect src = Clip(source, screen->Width(), screen->Height());
+    destX += src.x - source.x;
+    destY += src.y - source.y;
+    const PixelRect dst = Clip({destX, destY, src.w, src.h}, width_, height_);
+    if (dst.Empty()) return;
+    src = {src.x + dst.x - destX, src.y + dst.y - destY, dst.w, dst.h};
+    if (format_ == TextureFormat::RGB24) {
+        // The screen is RGB24 too: whole rows at a time.
+        const auto row = static_cast<std::size_t>(dst.w) * 3;
+        for (int y = 0; y < dst.h; ++y) {
+            const std::size_t from = (static_cast<std::size_t>(src.y + y) * static_cast<std::size_t>(screen->Width()) +
+                                      static_cast<std::size_t>(src.x)) * 3;
+            const std::size_t to = (static_cast<std::size_t>(dst.y + y) * static_cast<std::size_t>(width_) +
+                                    static_cast<std::size_t>(dst.x)) * 3;
+            std::copy_n(screen->ByteData() + from, row, bytes_.data() + to);
+        }
+    } else {
+        for (int y = 0; y < dst.h; ++y)
+            for (int x = 0; x < dst.w; ++x) SetPixel(dst.x + x, dst.y + y, screen->GetPixel(src.x + x, src.y + y));
+    }
+    MarkDirty(dst);
+}
 
 void Texture2D::Apply() {
     // Writes through HalfData()/ByteData() may not have been marked: an Apply with nothing

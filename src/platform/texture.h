@@ -30,6 +30,11 @@ public:
     std::uint8_t* ByteData() { return bytes_.data(); }
     const std::uint8_t* ByteData() const { return bytes_.data(); }
     void MarkDirty(PixelRect r);
+    // Copies the screen's pixels in `source` (screen pixels, lower-left origin) into this texture
+    // with the source's lower-left corner at (destX, destY); what falls outside either is left
+    // out. After Wait::EndOfFrame the screen holds the finished frame. Apply to upload. Without
+    // a screen: an error line and nothing changes.
+    void ReadPixels(PixelRect source, int destX, int destY);
 
     // Upload: what changed since the last Apply becomes visible to the renderer.
     void Apply();

@@ -3,10 +3,19 @@
 
 #include "e2e/e2e_support.h"
 
-TEST(Demo, PlaysEveryScreenAndEndsByQuitting) {
+TEST(Demo, PlaysEveryScreenAndEndsByQuittingTheSameWayEveryTime) {
     const auto dir = e2e::FreshDir("demo");
     const auto run = e2e::Game({"--demo", "--out", dir.string()}, dir);
     ASSERT_EQ(run.exitCode, 0) << run.output;
+    // A second run writes the same screenshots, byte for byte, and the same trace.
+    const auto again = e2e::FreshDir("demo_again");
+    const auto second = e2e::Game({"--demo", "--out", again.string()}, again);
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_EQ(second.trace, run.trace);
+    for (const auto& s : e2e::Events(run.trace, "screenshot")) {
+        const std::string file = s["file"].get<std::string>();
+        EXPECT_EQ(e2e::ReadFile(again / file), e2e::ReadFile(dir / file)) << file << " differs between two runs";
+    }
     EXPECT_NE(run.output.find(dir.string()), std::string::npos) << "the demo says where its screenshots went";
     const auto shots = e2e::Events(run.trace, "screenshot");
     EXPECT_EQ(shots.size(), 16u);

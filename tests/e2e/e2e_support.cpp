@@ -4,15 +4,32 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <vector>
+
+#include <unistd.h>
 
 namespace e2e {
 std::filesystem::path SourceDir() { return WOBBLEBUS_SOURCE_DIR; }
 std::filesystem::path Assets() { return SourceDir() / "assets"; }
 
+namespace {
+// The folders of this process's runs, removed when it exits.
+struct MadeDirs {
+    std::vector<std::filesystem::path> dirs;
+    ~MadeDirs() {
+        std::error_code ec;
+        for (const auto& d : dirs) std::filesystem::remove_all(d, ec);
+    }
+};
+}  // namespace
+
 std::filesystem::path FreshDir(const std::string& name) {
-    const auto dir = std::filesystem::temp_directory_path() / ("wobblebus_e2e_" + name);
+    // The process id keeps apart the same test run from two build folders at once.
+    static MadeDirs made;
+    const auto dir = std::filesystem::temp_directory_path() / ("wobblebus_e2e_" + name + "_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
+    made.dirs.push_back(dir);
     return dir;
 }
 

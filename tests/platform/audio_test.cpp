@@ -12,7 +12,6 @@
 
 namespace {
 using render_fixture::AssetsScope;
-using render_fixture::LogCapture;
 
 TEST(AudioClipTest, LengthComesFromTheDecodedSamples) {
     AssetsScope assets;

@@ -5,63 +5,33 @@
 #include <string>
 #include <vector>
 
-#include "platform/camera.h"
 #include "platform/game_object.h"
 #include "platform/image.h"
 #include "platform/input.h"
-#include "platform/reflect.h"
-#include "platform/scene.h"
+#include "pointer_fixture.h"
 
 namespace {
-constexpr float kDt = 1.0f / 60.0f;
-
-class ButtonTestCounter : public Component {
-public:
-    std::vector<int> hits;
-    void Hit(int n) { hits.push_back(n); }
-    template <class V>
-    void Reflect(V& v) {
-        v.Operation("Hit", &ButtonTestCounter::Hit);
-    }
-};
-
-// A 200 x 100 button at the canvas centre; screen pixels are canvas units + (960, 540).
-class ButtonTest : public ::testing::Test {
+// A 200 x 100 button at the canvas centre.
+class ButtonTest : public PointerTest {
 protected:
     void SetUp() override {
-        RegisterComponent<ButtonTestCounter>("ButtonTestCounter");
-        Camera::Main().SetScreenSize(1920, 1080);
-        Input::Reset();
-        counter = &scene.CreateRoot("Target").AddComponent<ButtonTestCounter>();
-        GameObject& canvas = scene.CreateRoot("Canvas");
-        canvas.SetLocalScale({0.01f, 0.01f, 1});
-        GameObject& b = canvas.CreateChild("Button");
+        PointerTest::SetUp();
+        counter = &MakeCounter();
+        GameObject& b = MakeCanvas(scene).CreateChild("Button");
         b.rect = UIRect{{200, 100}, {0.5f, 0.5f}};
         b.AddComponent<Image>();
         button = &b.AddComponent<Button>();
-        button->onClick = Binding{&counter->gameObject(), "ButtonTestCounter.Hit", BindArg{7}};
-    }
-    void TearDown() override { Input::Reset(); }
-
-    void Frame() {
-        scene.BeginFrame(kDt, kDt);
-        Input::Dispatch(scene);
-        scene.RunUpdate();
-        scene.RunTimers();
-        scene.RunEndOfFrame();
-        scene.EndFrame();
+        button->onClick = Binding{&counter->gameObject(), "HitCounter.Hit", BindArg{7}};
     }
     // Pressed at the first point, held through the rest, released at the last.
     void Gesture(const std::vector<Vec2>& canvasPoints) {
         for (std::size_t i = 0; i < canvasPoints.size(); ++i) {
-            const Vec2 p = canvasPoints[i];
-            Input::FeedPointer({p.x + 960, p.y + 540}, i + 1 < canvasPoints.size());
+            Input::FeedPointer(Screen(canvasPoints[i]), i + 1 < canvasPoints.size());
             Frame();
         }
     }
 
-    Scene scene;
-    ButtonTestCounter* counter = nullptr;
+    HitCounter* counter = nullptr;
     Button* button = nullptr;
 };
 

@@ -9,12 +9,10 @@
 #include "platform/camera.h"
 #include "platform/game_object.h"
 #include "platform/image.h"
-#include "platform/scene.h"
 #include "platform/ui_hit.h"
+#include "pointer_fixture.h"
 
 namespace {
-constexpr float kDt = 1.0f / 60.0f;
-
 // Records every pointer event it gets as "Object:event".
 class Probe : public Component {
 public:
@@ -43,24 +41,17 @@ public:
     void Update() override { seen.push_back(Input::BackPressed()); }
 };
 
-// The engine's frame with the input step; screen pixels equal canvas units + (960, 540) here.
-class InputTest : public ::testing::Test {
+// Screen pixels equal canvas units + (960, 540) here.
+class InputTest : public PointerTest {
 protected:
     void SetUp() override {
-        Camera::Main().SetScreenSize(1920, 1080);
-        Input::Reset();
+        PointerTest::SetUp();
         world = &scene.CreateRoot("World");
         // The overlay is created first on purpose: it is above the canvas whatever the root order.
-        overlay = &Canvas("OverlayCanvas");
-        canvas = &Canvas("Canvas");
+        overlay = &MakeCanvas(scene, "OverlayCanvas");
+        canvas = &MakeCanvas(scene);
     }
-    void TearDown() override { Input::Reset(); }
 
-    GameObject& Canvas(const char* name) {
-        GameObject& c = scene.CreateRoot(name);
-        c.SetLocalScale({0.01f, 0.01f, 1});
-        return c;
-    }
     GameObject& Ui(GameObject& parent, const char* name, Vec2 at, Vec2 size, bool image = true) {
         GameObject& o = parent.CreateChild(name);
         o.SetLocalPosition({at.x, at.y, 0});
@@ -81,25 +72,7 @@ protected:
         Watch(o, false);
         return o;
     }
-    static Vec2 Screen(Vec2 canvasAt) { return {canvasAt.x + 960, canvasAt.y + 540}; }
-    void Frame() {
-        scene.BeginFrame(kDt, kDt);
-        Input::Dispatch(scene);
-        scene.RunUpdate();
-        scene.RunTimers();
-        scene.RunEndOfFrame();
-        scene.EndFrame();
-    }
-    void Hold(Vec2 canvasAt) {
-        Input::FeedPointer(Screen(canvasAt), true);
-        Frame();
-    }
-    void Release(Vec2 canvasAt) {
-        Input::FeedPointer(Screen(canvasAt), false);
-        Frame();
-    }
 
-    Scene scene;
     GameObject* world = nullptr;
     GameObject* overlay = nullptr;
     GameObject* canvas = nullptr;

@@ -1,53 +1,21 @@
 #pragma once
-// Small fixtures for the drawing, texture, resource and skeleton tests: a throw-away assets
-// folder, SVG art written on the spot, and captured log lines.
+// Small fixtures for the drawing, texture, resource, sound and skeleton tests: the resources
+// pointed at a throw-away assets folder, SVG art written on the spot, screen colour checks.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
-#include <vector>
 
+#include "core_test_support.h"
 #include "platform/camera.h"
 #include "platform/image.h"
-#include "platform/log.h"
 #include "platform/renderer.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
 #include "platform/texture.h"
 
 namespace render_fixture {
-
-// A fresh folder under the system's temporary directory, removed again at the end.
-class TempDir {
-public:
-    TempDir() {
-        static std::atomic<int> counter{0};
-        path_ = std::filesystem::temp_directory_path() /
-                ("wobblebus-render-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-    void Write(const std::string& relative, const std::string& text) const {
-        const std::filesystem::path file = path_ / relative;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << text;
-    }
-
-private:
-    std::filesystem::path path_;
-};
 
 // An SVG of w x h filled with one colour ("#rrggbb").
 inline std::string SolidSvg(int w, int h, const std::string& fill) {
@@ -64,30 +32,6 @@ inline std::string SplitSvg(int w, int h, const std::string& left, const std::st
            "\" y=\"0\" width=\"" + half + "\" height=\"" + hs + "\" fill=\"" + right + "\"/></svg>";
 }
 
-// Collects log lines for the scope of a test and keeps standard error quiet.
-class LogCapture {
-public:
-    LogCapture() {
-        previous_ = Log::SetSink([this](bool isError, std::string_view text) { (isError ? errors : infos).emplace_back(text); });
-        Log::SetEcho(false);
-    }
-    ~LogCapture() {
-        Log::SetSink(std::move(previous_));
-        Log::SetEcho(true);
-    }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-    bool HasError(std::string_view text) const {
-        for (const auto& e : errors)
-            if (e.find(text) != std::string::npos) return true;
-        return false;
-    }
-    std::vector<std::string> errors, infos;
-
-private:
-    Log::Sink previous_;
-};
-
 // Points the resources at a temporary assets folder for one test and back afterwards.
 class AssetsScope {
 public:
@@ -100,14 +44,6 @@ public:
 private:
     std::filesystem::path previous_;
 };
-
-// A canvas root: canvas units are hundredths of world units.
-inline GameObject& MakeCanvas(Scene& scene, const std::string& name = "Canvas") {
-    GameObject& c = scene.CreateRoot(name);
-    c.SetLocalScale({0.01f, 0.01f, 1});
-    c.rect = UIRect{{1920, 1080}, {0.5f, 0.5f}};
-    return c;
-}
 
 // A UI object with a rectangle and a plain coloured image.
 inline GameObject& MakeBox(GameObject& parent, const std::string& name, Vec3 position, Vec2 size, Color color) {
@@ -147,6 +83,18 @@ class CameraReset : public ::testing::Test {
 protected:
     void TearDown() override { Camera::Main().SetScreenSize(1920, 1080); }
 };
+
+// The "Parts" atlas the skeleton tests build their puppets from: a red body, a green arm and a
+// blue hat, each a plain block of its size.
+inline void WritePartsAtlas(const TempDir& d) {
+    d.Write("atlas/Parts/index.json", R"({"sprites": [
+        {"name": "body", "file": "body.svg", "size": [40, 20], "pivot": [0.5, 0]},
+        {"name": "arm", "file": "arm.svg", "size": [10, 30], "pivot": [0.5, 0]},
+        {"name": "hat", "file": "hat.svg", "size": [20, 20]}]})");
+    d.Write("atlas/Parts/body.svg", SolidSvg(40, 20, "#ff0000"));
+    d.Write("atlas/Parts/arm.svg", SolidSvg(10, 30, "#00ff00"));
+    d.Write("atlas/Parts/hat.svg", SolidSvg(20, 20, "#0000ff"));
+}
 
 inline constexpr Color kRed{1, 0, 0, 1}, kGreen{0, 1, 0, 1}, kBlue{0, 0, 1, 1}, kWhite{1, 1, 1, 1}, kBlack{0, 0, 0, 1};
 

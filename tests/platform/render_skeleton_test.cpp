@@ -29,13 +29,7 @@ class SkeletonRenderTest : public CameraReset {
 protected:
     void SetUp() override {
         const auto& d = assets.dir;
-        d.Write("atlas/Parts/index.json", R"({"sprites": [
-            {"name": "body", "file": "body.svg", "size": [40, 20], "pivot": [0.5, 0]},
-            {"name": "arm", "file": "arm.svg", "size": [10, 30], "pivot": [0.5, 0]},
-            {"name": "hat", "file": "hat.svg", "size": [20, 20]}]})");
-        d.Write("atlas/Parts/body.svg", SolidSvg(40, 20, "#ff0000"));
-        d.Write("atlas/Parts/arm.svg", SolidSvg(10, 30, "#00ff00"));
-        d.Write("atlas/Parts/hat.svg", SolidSvg(20, 20, "#0000ff"));
+        WritePartsAtlas(d);
         d.Write("skeletons/Puppet.json", kPuppet);
         std::string error;
         puppet = SkeletonDataRef::FromSceneName("Puppet", error);

@@ -10,7 +10,6 @@
 
 namespace {
 using render_fixture::AssetsScope;
-using render_fixture::LogCapture;
 using render_fixture::SolidSvg;
 
 // A small assets folder: atlas "UI" with two sprites, a background and two texts.

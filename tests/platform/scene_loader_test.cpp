@@ -163,12 +163,12 @@ protected:
     }
     SceneLoadResult Load(const json& doc) {
         assets.Write("scene.json", doc.dump());
-        return LoadScene(scene, assets.Dir(), "scene.json");
+        return LoadScene(scene, assets.path(), "scene.json");
     }
     CoreFields& Holder() { return *scene.Find("Root/Holder")->GetComponent<CoreFields>(); }
     CorePeer& PeerAt(std::string_view path) { return *scene.Find(path)->GetComponent<CorePeer>(); }
 
-    TempAssets assets;
+    TempDir assets;
     LogCapture log;
     Scene scene;
 };
@@ -273,9 +273,9 @@ TEST_F(SceneLoaderTest, IncludesBuildAcrossFiles) {
 TEST_F(SceneLoaderTest, AnIncludeMustStayInsideTheAssetsFolder) {
     // A well-formed node just outside the assets folder: refusing it must not depend on its
     // being unreadable.
-    const std::filesystem::path inside = assets.Dir() / "assets";
+    const std::filesystem::path inside = assets.path() / "assets";
     assets.Write("outside.json", R"({"name": "Outside"})");
-    const std::string outsideAbsolute = (assets.Dir() / "outside.json").string();
+    const std::string outsideAbsolute = (assets.path() / "outside.json").string();
     const char* refused = "Top/include: expected a path inside the assets folder";
     const struct {
         json include;
@@ -346,7 +346,7 @@ TEST_F(SceneLoaderTest, ABadSceneFailsWithOneMessageNamingFileObjectAndField) {
         Scene fresh;
         assets.Write("scene.json", doc.dump());
         SceneLoadResult r;
-        EXPECT_NO_THROW(r = LoadScene(fresh, assets.Dir(), "scene.json"));
+        EXPECT_NO_THROW(r = LoadScene(fresh, assets.path(), "scene.json"));
         EXPECT_FALSE(r.ok);
         ASSERT_EQ(r.errors.size(), 1u) << AllErrors(r);
         const std::string& e = r.errors[0];
@@ -390,13 +390,13 @@ TEST_F(SceneLoaderTest, OddFilesFailWithoutThrowing) {
         Scene fresh;
         assets.Write("scene.json", text);
         SceneLoadResult r;
-        EXPECT_NO_THROW(r = LoadScene(fresh, assets.Dir(), "scene.json"));
+        EXPECT_NO_THROW(r = LoadScene(fresh, assets.path(), "scene.json"));
         EXPECT_FALSE(r.ok);
         ASSERT_FALSE(r.errors.empty());
         for (const auto& e : r.errors) EXPECT_EQ(e.rfind("scene.json: ", 0), 0u) << e;
     }
     Scene fresh;
-    const SceneLoadResult missing = LoadScene(fresh, assets.Dir(), "nothing.json");
+    const SceneLoadResult missing = LoadScene(fresh, assets.path(), "nothing.json");
     EXPECT_FALSE(missing.ok);
     ASSERT_EQ(missing.errors.size(), 1u);
     EXPECT_NE(missing.errors[0].find("nothing.json"), std::string::npos);
@@ -429,13 +429,13 @@ TEST_F(SceneLoaderTest, OperationsAreBoundAndInvokedByNameWithTheirArgument) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.operation);
-        log.lines.clear();
+        log.Clear();
         EXPECT_EQ(HasOperation(obj, c.operation), c.found);
         EXPECT_EQ(InvokeOperation(obj, c.operation, c.arg), c.found);
         EXPECT_TRUE(c.done(h));
         EXPECT_EQ(log.HasError(c.operation), !c.found);
     }
-    log.lines.clear();
+    log.Clear();
     Binding{nullptr, "CoreFields.Poke", 1}.Invoke();
     EXPECT_TRUE(log.HasError("no target"));
 }

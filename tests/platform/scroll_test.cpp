@@ -6,39 +6,20 @@
 #include <vector>
 
 #include "platform/button.h"
-#include "platform/camera.h"
 #include "platform/game_object.h"
 #include "platform/image.h"
-#include "platform/input.h"
-#include "platform/reflect.h"
-#include "platform/scene.h"
+#include "pointer_fixture.h"
 
 namespace {
-constexpr float kDt = 1.0f / 60.0f;
-
-class ScrollTestCounter : public Component {
-public:
-    std::vector<int> hits;
-    void Hit(int n) { hits.push_back(n); }
-    template <class V>
-    void Reflect(V& v) {
-        v.Operation("Hit", &ScrollTestCounter::Hit);
-    }
-};
-
 // A list 1000 x 300 canvas units at the canvas centre with 3000 units of content: the content
-// can move 2000 units. Screen pixels are canvas units + (960, 540), so one pixel of drag is one
-// unit of scroll. Item 0 sits at content x -300; item 1 at x 900, outside the window at first.
-class ScrollTest : public ::testing::Test {
+// can move 2000 units. One pixel of drag is one unit of scroll. Item 0 sits at content x -300;
+// item 1 at x 900, outside the window at first.
+class ScrollTest : public PointerTest {
 protected:
     void SetUp() override {
-        RegisterComponent<ScrollTestCounter>("ScrollTestCounter");
-        Camera::Main().SetScreenSize(1920, 1080);
-        Input::Reset();
-        counter = &scene.CreateRoot("Target").AddComponent<ScrollTestCounter>();
-        GameObject& canvas = scene.CreateRoot("Canvas");
-        canvas.SetLocalScale({0.01f, 0.01f, 1});
-        GameObject& l = canvas.CreateChild("List");
+        PointerTest::SetUp();
+        counter = &MakeCounter();
+        GameObject& l = MakeCanvas(scene).CreateChild("List");
         l.rect = UIRect{{1000, 300}, {0.5f, 0.5f}};
         l.AddComponent<Image>();
         content = &l.CreateChild("Content");
@@ -49,31 +30,17 @@ protected:
         Item(1, 900);
         Frame();  // Start
     }
-    void TearDown() override { Input::Reset(); }
 
     void Item(int n, float x) {
         GameObject& o = content->CreateChild("Item" + std::to_string(n));
         o.SetLocalPosition({x, 0, 0});
         o.rect = UIRect{{200, 200}, {0.5f, 0.5f}};
         o.AddComponent<Image>();
-        o.AddComponent<Button>().onClick = Binding{&counter->gameObject(), "ScrollTestCounter.Hit", BindArg{n}};
+        o.AddComponent<Button>().onClick = Binding{&counter->gameObject(), "HitCounter.Hit", BindArg{n}};
     }
-    void Frame() {
-        scene.BeginFrame(kDt, kDt);
-        Input::Dispatch(scene);
-        scene.RunUpdate();
-        scene.RunTimers();
-        scene.RunEndOfFrame();
-        scene.EndFrame();
-    }
-    void Hold(float x) {
-        Input::FeedPointer({x + 960, 540}, true);
-        Frame();
-    }
-    void Release(float x) {
-        Input::FeedPointer({x + 960, 540}, false);
-        Frame();
-    }
+    // The pointer along the list's middle line.
+    void Hold(float x) { PointerTest::Hold({x, 0}); }
+    void Release(float x) { PointerTest::Release({x, 0}); }
     float X() const { return content->LocalPosition().x; }
     // A quick swipe to the left, released while moving.
     void Flick() {
@@ -81,8 +48,7 @@ protected:
         Release(100);
     }
 
-    Scene scene;
-    ScrollTestCounter* counter = nullptr;
+    HitCounter* counter = nullptr;
     GameObject* content = nullptr;
     ScrollList* list = nullptr;
 };

@@ -13,8 +13,7 @@
 
 namespace {
 using render_fixture::AssetsScope;
-using render_fixture::LogCapture;
-using render_fixture::SolidSvg;
+using render_fixture::WritePartsAtlas;
 
 // "Bot": a body with an arm and a hat; "idle" bobs the body, "wave" turns the arm and fades the hat.
 constexpr const char* kBot = R"({
@@ -37,13 +36,7 @@ class SkeletonTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto& d = assets.dir;
-        d.Write("atlas/Parts/index.json", R"({"sprites": [
-            {"name": "body", "file": "body.svg", "size": [40, 20], "pivot": [0.5, 0]},
-            {"name": "arm", "file": "arm.svg", "size": [10, 30], "pivot": [0.5, 0]},
-            {"name": "hat", "file": "hat.svg", "size": [20, 20]}]})");
-        d.Write("atlas/Parts/body.svg", SolidSvg(40, 20, "#ff0000"));
-        d.Write("atlas/Parts/arm.svg", SolidSvg(10, 30, "#00ff00"));
-        d.Write("atlas/Parts/hat.svg", SolidSvg(20, 20, "#0000ff"));
+        WritePartsAtlas(d);
         d.Write("skeletons/Bot.json", kBot);
         std::string error;
         bot = SkeletonDataRef::FromSceneName("Bot", error);

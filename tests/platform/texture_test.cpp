@@ -16,7 +16,6 @@
 
 namespace {
 using render_fixture::AssetsScope;
-using render_fixture::LogCapture;
 
 struct HalfCase {
     float value;
@@ -218,7 +217,7 @@ TEST(Texture, SavesPngsThatReadBackInTheirOwnFormat) {
 }
 
 TEST(Texture, SavingIntoAMissingFolderFailsAndCreatesNothing) {
-    render_fixture::TempDir dir;
+    TempDir dir;
     LogCapture log;
     Texture2D t(2, 2, TextureFormat::RGB24);
     EXPECT_FALSE(t.SavePNG(dir.path() / "no" / "such" / "shot.png"));

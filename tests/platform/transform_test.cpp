@@ -3,17 +3,12 @@
 #include <cmath>
 #include <string>
 
+#include "core_test_support.h"
 #include "platform/game_object.h"
 #include "platform/scene.h"
 
 namespace {
 constexpr float kTol = 1e-4f;
-
-void ExpectNear(Vec3 actual, Vec3 expected, float tol = kTol) {
-    EXPECT_NEAR(actual.x, expected.x, tol);
-    EXPECT_NEAR(actual.y, expected.y, tol);
-    EXPECT_NEAR(actual.z, expected.z, tol);
-}
 
 struct Placement {
     Vec3 position;
@@ -50,15 +45,15 @@ TEST(TransformTest, WorldAndLocalAgreeUnderTurnedAndScaledParents) {
         Place(parent, c.parent);
         child.SetLocalPosition(c.childLocal);
 
-        ExpectNear(child.Position(), c.childWorld);
-        ExpectNear(parent.TransformPoint(c.childLocal), c.childWorld);
-        ExpectNear(parent.InverseTransformPoint(c.childWorld), c.childLocal);
+        ExpectNear(child.Position(), c.childWorld, kTol);
+        ExpectNear(parent.TransformPoint(c.childLocal), c.childWorld, kTol);
+        ExpectNear(parent.InverseTransformPoint(c.childWorld), c.childLocal, kTol);
 
         // Setting the world position lands there, whatever the parents do.
         for (const Vec3 w : {Vec3{0, 0, 0}, Vec3{-3.5f, 2.25f, 1}, Vec3{7, -1, 0}}) {
             child.SetPosition(w);
-            ExpectNear(child.Position(), w);
-            ExpectNear(child.InverseTransformPoint(child.TransformPoint(w)), w);
+            ExpectNear(child.Position(), w, kTol);
+            ExpectNear(child.InverseTransformPoint(child.TransformPoint(w)), w, kTol);
         }
     }
 }
@@ -70,7 +65,7 @@ TEST(TransformTest, WorldRotationAndScaleGatherTheParents) {
     Place(parent, {{0, 0, 0}, 30, {2, 3, 1}});
     Place(child, {{0, 0, 0}, 45, {0.5f, 2, 1}});
     EXPECT_NEAR(child.WorldRotationZ(), 75, kTol);
-    ExpectNear(child.LossyScale(), {1, 6, 1});
+    ExpectNear(child.LossyScale(), {1, 6, 1}, kTol);
 }
 
 TEST(TransformTest, SetParentKeepsTheWorldOrTheLocalPlacementAsAsked) {
@@ -86,20 +81,20 @@ TEST(TransformTest, SetParentKeepsTheWorldOrTheLocalPlacementAsAsked) {
         EXPECT_EQ(scene.Find("New/O"), &o);
         EXPECT_EQ(scene.Roots().size(), 1u);
         if (keepWorld) {
-            ExpectNear(o.Position(), {1, 1, 0});
+            ExpectNear(o.Position(), {1, 1, 0}, kTol);
             EXPECT_NEAR(o.WorldRotationZ(), 30, kTol);
-            ExpectNear(o.LossyScale(), {1, 1, 1});
+            ExpectNear(o.LossyScale(), {1, 1, 1}, kTol);
             EXPECT_NEAR(o.LocalEuler().z, -60, kTol);
         } else {
-            ExpectNear(o.LocalPosition(), {1, 1, 0});
-            ExpectNear(o.Position(), {1, 2, 0});  // (3, 0) + turned (2, 2)
+            ExpectNear(o.LocalPosition(), {1, 1, 0}, kTol);
+            ExpectNear(o.Position(), {1, 2, 0}, kTol);  // (3, 0) + turned (2, 2)
             EXPECT_NEAR(o.WorldRotationZ(), 120, kTol);
         }
         // Back to the top, where the world placement is the local one.
         const Vec3 world = o.Position();
         o.SetParent(nullptr, true);
         EXPECT_EQ(o.Parent(), nullptr);
-        ExpectNear(o.LocalPosition(), world);
+        ExpectNear(o.LocalPosition(), world, kTol);
         EXPECT_EQ(scene.Roots().size(), 2u);
     }
 }
@@ -148,11 +143,11 @@ TEST(TransformTest, ACanvasTurnsCanvasUnitsIntoWorldUnits) {
     canvas.SetLocalScale({0.01f, 0.01f, 0.01f});
     GameObject& panel = canvas.CreateChild("Panel");
     panel.SetLocalPosition({-800, 400, 0});
-    ExpectNear(panel.Position(), {-8, 4, 0});
+    ExpectNear(panel.Position(), {-8, 4, 0}, kTol);
     GameObject& item = panel.CreateChild("Item");
     panel.SetLocalScale({2, 2, 1});
     item.SetLocalPosition({100, 0, 0});
-    ExpectNear(item.Position(), {-6, 4, 0});
+    ExpectNear(item.Position(), {-6, 4, 0}, kTol);
     ExpectNear(canvas.InverseTransformPoint({1.2f, 0, 0}), {120, 0, 0}, 1e-3f);
     panel.SetPosition({1.5f, -2, 0});
     ExpectNear(panel.LocalPosition(), {150, -200, 0}, 1e-3f);

@@ -15,12 +15,6 @@
 namespace {
 constexpr float kTol = 1e-3f;
 
-void ExpectNear(Vec3 actual, Vec3 expected, float tol = kTol) {
-    EXPECT_NEAR(actual.x, expected.x, tol);
-    EXPECT_NEAR(actual.y, expected.y, tol);
-    EXPECT_NEAR(actual.z, expected.z, tol);
-}
-
 void ExpectNear(Color actual, Color expected) {
     EXPECT_NEAR(actual.r, expected.r, kTol);
     EXPECT_NEAR(actual.g, expected.g, kTol);

@@ -8,15 +8,10 @@
 #include "platform/scene_loader.h"
 
 namespace {
-void ExpectNear(Vec2 actual, Vec2 expected) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-4f);
-    EXPECT_NEAR(actual.y, expected.y, 1e-4f);
-}
-
 std::string SceneWith(const std::string& nodes) { return R"({"objects": [)" + nodes + "]}"; }
 
 TEST(UIRectTest, TheSceneFileGivesSizeAndPivotAndOnlyUIObjectsHaveOne) {
-    TempAssets assets;
+    TempDir assets;
     assets.Write("scene.json", SceneWith(R"(
         {"name": "Canvas", "scale": 0.01, "children": [
             {"name": "Centred", "rect": {"size": [600, 200]}},
@@ -24,7 +19,7 @@ TEST(UIRectTest, TheSceneFileGivesSizeAndPivotAndOnlyUIObjectsHaveOne) {
         {"name": "World"})"));
     Scene scene;
     LogCapture log;
-    const SceneLoadResult r = LoadScene(scene, assets.Dir(), "scene.json");
+    const SceneLoadResult r = LoadScene(scene, assets.path(), "scene.json");
     ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors.front());
 
     const GameObject* centred = scene.Find("Canvas/Centred");
@@ -70,12 +65,12 @@ TEST(UIRectTest, ABadRectFailsNamingTheObjectAndTheRect) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rect);
-        TempAssets assets;
+        TempDir assets;
         assets.Write("scene.json", SceneWith(R"({"name": "Canvas", "children": [{"name": "Panel", "rect": )" +
                                              std::string(c.rect) + "}]}"));
         Scene scene;
         LogCapture log;
-        const SceneLoadResult r = LoadScene(scene, assets.Dir(), "scene.json");
+        const SceneLoadResult r = LoadScene(scene, assets.path(), "scene.json");
         EXPECT_FALSE(r.ok);
         ASSERT_EQ(r.errors.size(), 1u);
         const std::string& e = r.errors.front();

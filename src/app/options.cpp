@@ -13,7 +13,7 @@ const char* UsageText() {
     return "usage: wobblebus                          the game in a window\n"
            "       wobblebus --headless --script S    a scripted run without window or sound card\n"
            "           --seed N  --network on|off  --lang ko|en  --size WxH  --trace FILE\n"
-           "           --out DIR  --assets DIR  --scene FILE  --video-begin S|never\n"
+           "           --out DIR  --assets DIR  --scene FILE\n"
            "       wobblebus --demo [--out DIR]       headless demo through every screen\n"
            "       wobblebus --check-scene [--assets DIR]\n";
 }
@@ -72,16 +72,6 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!value(o.assets)) return fail("--assets needs a folder");
         } else if (a == "--scene") {
             if (!value(o.scene)) return fail("--scene needs a file");
-        } else if (a == "--video-begin") {
-            if (!value(v)) return fail("--video-begin needs seconds or never");
-            if (v == "never") {
-                o.videoBegin.reset();
-            } else {
-                double s = 0;
-                const auto res = std::from_chars(v.data(), v.data() + v.size(), s);
-                if (res.ec != std::errc{} || res.ptr != v.data() + v.size() || s < 0) return fail("--video-begin needs seconds or never");
-                o.videoBegin = s;
-            }
         } else {
             return fail("unknown option " + a);
         }

@@ -18,7 +18,6 @@ struct Options {
     std::string out = "out";   // --out DIR
     std::string assets;        // --assets DIR
     std::string scene = "scene.json";  // --scene FILE, relative to the assets folder
-    std::optional<double> videoBegin = 0.5;  // --video-begin S|never
 };
 
 struct ParseResult {

@@ -21,8 +21,8 @@ ATLAS_MODULES = ["art_buses:Buses", "art_ui:UI", "art_titles:MainAtlas", "art_fx
 def collect_atlases():
     """{atlas name: [(name, svg, (w, h), (px, py), what), ...]} in a stable order."""
     atlases = {}
-    for spec in ATLAS_MODULES:
-        mod_name, atlas = spec.split(":")
+    for entry in ATLAS_MODULES:
+        mod_name, atlas = entry.split(":")
         mod = importlib.import_module(mod_name)
         if atlas == "*":
             for name, items in mod.atlases().items():

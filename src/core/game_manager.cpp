@@ -43,13 +43,11 @@ void GameManager::Update() {
 
 void GameManager::EmitState() const {
     if (!Trace::Enabled()) return;
-    // Wrapped: a bare int or bool would pick Add's float overload.
-    using V = TraceEvent::Value;
     Trace::Emit(TraceEvent("state")
                     .Add("package", ValueName(_PackageType))
-                    .Add("game", V{static_cast<int>(_GameType)})
-                    .Add("lock", V{_ButtonInActive})
-                    .Add("video", V{_YoutubePalying}));
+                    .Add("game", static_cast<int>(_GameType))
+                    .Add("lock", _ButtonInActive)
+                    .Add("video", _YoutubePalying));
 }
 
 void GameManager::SetPackageType(::PackageType p) {

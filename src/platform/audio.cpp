@@ -9,6 +9,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "platform/device.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/resources.h"
@@ -72,6 +73,22 @@ void EnsureOpen() {
 }
 
 int BytesPerSample(Uint16 format) { return SDL_AUDIO_BITSIZE(format) / 8; }
+
+bool IsFile(const std::filesystem::path& p) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(p, ec);
+}
+
+// The narration is recorded in Korean too: on a Korean device "audio/yellow" plays
+// audio/ko/yellow.ogg where that exists. Only narration has such files, so everything else
+// falls through to the plain file. The language is asked on every load, so a change applies
+// to the clips loaded after it.
+std::filesystem::path LocalisedVariant(std::string_view name) {
+    constexpr std::string_view folder = "audio/";
+    if (!name.starts_with(folder) || Device::Language() != "ko") return {};
+    std::filesystem::path variant = Resources::Root() / "audio/ko" / (std::string(name.substr(folder.size())) + ".ogg");
+    return IsFile(variant) ? variant : std::filesystem::path{};
+}
 
 }  // namespace
 
@@ -144,20 +161,18 @@ AudioClip AudioClip::FromSceneName(std::string_view name, std::string& error) {
         error = missing;
         return clip;
     }
-    std::filesystem::path file;
+    std::filesystem::path file = LocalisedVariant(name);
     for (const char* ext : {".ogg", ".wav"}) {
+        if (!file.empty()) break;
         std::filesystem::path candidate = Resources::Root() / (std::string(name) + ext);
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(candidate, ec)) {
-            file = std::move(candidate);
-            break;
-        }
+        if (IsFile(candidate)) file = std::move(candidate);
     }
     if (file.empty()) {
         error = missing;
         return clip;
     }
     Mixer& m = TheMixer();
+    // Keyed on the file, not the name: the English and Korean "audio/yellow" are two clips.
     const std::string key = file.string();
     if (const auto it = m.cache.find(key); it != m.cache.end()) {
         clip.data_ = it->second;

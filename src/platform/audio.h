@@ -16,6 +16,8 @@ public:
     AudioClip() = default;
     // "audio/Button" -> audio/Button.ogg (or .wav) under the assets folder, loaded once.
     // A missing file gives an empty clip and the error "no sound \"audio/Button\"".
+    // When Device::Language() is "ko", audio/ko/<name>.ogg wins where it exists (the Korean
+    // narration); Name() stays the scene name either way.
     static AudioClip FromSceneName(std::string_view name, std::string& error);
     explicit operator bool() const { return static_cast<bool>(data_); }
     const std::string& Name() const;

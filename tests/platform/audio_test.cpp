@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/device.h"
 #include "platform/scene.h"
 #include "render_fixture.h"
 #include "sound/wav_file.h"
@@ -72,6 +73,76 @@ TEST(AudioClipTest, MissingOrUnreadableSoundsAreReportedByName) {
     EXPECT_FALSE(AudioClip::FromSceneName("audio/Broken", error));
     EXPECT_EQ(error.rfind("cannot read sound \"audio/Broken\"", 0), 0u) << error;
     Audio::Close();
+}
+
+// A Korean device plays audio/ko/<name>.ogg where it exists. The Korean fixture is a copy of
+// one of the game's Korean narration files, so it is a real Ogg and longer than the 0.5 s tone.
+class AudioLanguageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        wav_file::WriteTone(assets.dir.path() / "audio/Spoken.wav", 0.5);
+        wav_file::WriteTone(assets.dir.path() / "audio/Effect.wav", 0.2);
+        std::filesystem::create_directories(assets.dir.path() / "audio/ko");
+        std::filesystem::copy_file(std::filesystem::path(WOBBLEBUS_SOURCE_DIR) / "assets/audio/ko/yellow_Tutorial.ogg",
+                                   assets.dir.path() / "audio/ko/Spoken.ogg");
+        // Only an .ogg counts as a Korean version; a stray file of another kind is not one.
+        wav_file::WriteTone(assets.dir.path() / "audio/ko/Effect.wav", 1.0);
+    }
+    void TearDown() override {
+        Device::SetLanguage("");  // back to the system's language for the tests after
+        Audio::Close();
+    }
+    static AudioClip Load(const char* language, const char* name) {
+        Device::SetLanguage(language);
+        std::string error;
+        AudioClip clip = AudioClip::FromSceneName(name, error);
+        EXPECT_TRUE(clip) << language << " " << name << ": " << error;
+        return clip;
+    }
+    AssetsScope assets;
+};
+
+TEST_F(AudioLanguageTest, AKoreanDevicePlaysTheKoreanVersionWhereThereIsOne) {
+    const struct {
+        const char* language;
+        const char* name;
+        float minSeconds, maxSeconds;
+    } cases[] = {
+        {"ko", "audio/Spoken", 2.0f, 8.0f},  // the Korean narration
+        {"ko", "audio/Effect", 0.19f, 0.21f},  // no Korean .ogg: the plain file
+        {"en", "audio/Spoken", 0.49f, 0.51f},
+        {"en", "audio/Effect", 0.19f, 0.21f},
+        {"ja", "audio/Spoken", 0.49f, 0.51f},  // no other language has its own narration
+    };
+    for (const auto& c : cases) {
+        const AudioClip clip = Load(c.language, c.name);
+        EXPECT_EQ(clip.Name(), c.name) << "the scene name stays, whichever file was read";
+        EXPECT_GE(clip.Length(), c.minSeconds) << c.language << " " << c.name;
+        EXPECT_LE(clip.Length(), c.maxSeconds) << c.language << " " << c.name;
+    }
+}
+
+TEST_F(AudioLanguageTest, SwitchingLanguageLoadsTheOtherFileAndEachStaysCached) {
+    const AudioClip english = Load("en", "audio/Spoken");
+    const AudioClip korean = Load("ko", "audio/Spoken");
+    ASSERT_TRUE(english && korean);
+    EXPECT_NE(korean.get(), english.get()) << "the cache must not hand back the English clip";
+    EXPECT_GT(korean.Length(), english.Length() + 1.0f);
+    EXPECT_EQ(Load("en", "audio/Spoken").get(), english.get());
+    EXPECT_EQ(Load("ko", "audio/Spoken").get(), korean.get());
+}
+
+TEST_F(AudioLanguageTest, EveryGameNarrationHasAKoreanVersionAndTheEffectsDoNot) {
+    Resources::SetRoot(std::filesystem::path(WOBBLEBUS_SOURCE_DIR) / "assets");
+    for (const char* id : {"yellow", "red_Tutorial", "white_smile", "tuvak_Select", "fennik_Select"}) {
+        const std::string name = std::string("audio/") + id;
+        const AudioClip english = Load("en", name.c_str());
+        const AudioClip korean = Load("ko", name.c_str());
+        ASSERT_TRUE(english && korean) << id;
+        EXPECT_NE(korean.get(), english.get()) << id;
+        EXPECT_GT(korean.Length(), 0.3f) << id;
+    }
+    EXPECT_EQ(Load("ko", "audio/Button").get(), Load("en", "audio/Button").get());
 }
 
 // Every source test runs twice: headless (never opened: the tests' default) and with a mixer

@@ -1,5 +1,6 @@
 """The spoken lines: colour names, the shape game's tutorial and praise, and the buses' names,
-spoken in English by espeak-ng with a bright, child-friendly voice."""
+spoken by espeak-ng with a bright, child-friendly voice, in English and in Korean (a Korean
+device plays audio/ko/<ID> where it exists)."""
 
 COLOURS = ["yellow", "red", "blue", "green", "white"]
 PACKAGES = ["tuvak", "orvel", "quindo", "sabrel", "fennik"]
@@ -21,4 +22,35 @@ def lines():
         out[c + "_smile"] = f"Yay, so {c}!"
     for p in PACKAGES:
         out[p + "_Select"] = f"{p.capitalize()}!"
+    return out
+
+
+# Korean: espeak-ng's Korean voice with the same young variant and pitch; a touch quicker,
+# because the Korean lines have more syllables than the English ones.
+KO_VOICE = "ko+f3"
+KO_SPEED = 150
+
+# Colour -> (the name a child says, the adjective before a noun, the "so yellow!" praise).
+KO_COLOURS = {
+    "yellow": ("노란색", "노란", "와, 정말 노랗다!"),
+    "red": ("빨간색", "빨간", "와, 정말 빨갛다!"),
+    "blue": ("파란색", "파란", "와, 정말 파랗다!"),
+    "green": ("초록색", "초록색", "와, 정말 초록초록하다!"),
+    "white": ("하얀색", "하얀", "와, 정말 하얗다!"),
+}
+# The buses' names as the Korean labels write them (assets/Texts/kor.json).
+KO_PACKAGES = {"tuvak": "투박", "orvel": "오르벨", "quindo": "퀸도", "sabrel": "사브렐", "fennik": "페닉"}
+
+
+def lines_ko():
+    """ID -> the Korean text spoken; the same IDs as lines()."""
+    out = {}
+    for c in COLOURS:
+        name, adjective, praise = KO_COLOURS[c]
+        out[c] = f"{name}!"
+        out[c + "_Tutorial"] = f"{name}! 버스를 {adjective} 수영장에 넣어 보자!"
+        out[c + "_smile"] = praise
+    for p in PACKAGES:
+        out[p + "_Select"] = f"{KO_PACKAGES[p]}!"
+    assert out.keys() == lines().keys(), "every narration ID needs its Korean line"
     return out

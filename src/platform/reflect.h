@@ -183,16 +183,6 @@ void Read(const nlohmann::json& j, T& v, LoadContext& ctx) {
             Read(j[i], v[i], ctx);
         }
         ctx.field = base;
-    } else if constexpr (std::is_same_v<T, Binding>) {
-        if (!j.is_object()) return ctx.Fail("expected an object");
-        Loader inner(j, ctx, ctx.field);
-        const std::string saved = ctx.field;
-        v.Reflect(inner);
-        inner.CheckUnknown();
-        ctx.field = saved;
-        // A misspelt operation would otherwise only show when the button is pressed.
-        if (v.target && !v.operation.empty() && !HasOperation(*v.target, v.operation))
-            ctx.Fail("no operation " + v.operation + " on " + v.target->Path());
     } else if constexpr (AssetHandle<T>) {
         if (!j.is_string()) return ctx.Fail("expected an asset name");
         std::string error;
@@ -205,6 +195,11 @@ void Read(const nlohmann::json& j, T& v, LoadContext& ctx) {
         v.Reflect(inner);
         inner.CheckUnknown();
         ctx.field = saved;
+        if constexpr (std::is_same_v<T, Binding>) {
+            // A misspelt operation would otherwise only show when the button is pressed.
+            if (v.target && !v.operation.empty() && !HasOperation(*v.target, v.operation))
+                ctx.Fail("no operation " + v.operation + " on " + v.target->Path());
+        }
     }
 }
 

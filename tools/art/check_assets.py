@@ -23,13 +23,7 @@ import skelmath  # noqa: E402
 
 PACKAGES = ["tuvak", "orvel", "quindo", "sabrel", "fennik"]
 COLOURS = ["yellow", "red", "blue", "green", "white"]
-OVERLAYS = {
-    "tuvak": [True, True, False, True, True],
-    "orvel": [True, True, False, False, True],
-    "quindo": [True, True, False, True, False],
-    "sabrel": [False, False, False, True, True],
-    "fennik": [False, False, False, False, True],
-}
+from art_houses import OVERLAYS  # noqa: E402  the one copy of the overlay table
 BACKGROUNDS = ["Copyright", "Intro", "MainLobby", "DrawBG"] + [p + "BG" for p in PACKAGES]
 UI_SPRITES = ["back", "home", "start", "ok", "cancel", "popup_panel", "game_shape", "game_fill",
               "game_draw", "package_card", "camera", "white", "logo"]

@@ -23,7 +23,7 @@ import skelmath  # noqa: E402
 
 PACKAGES = ["tuvak", "orvel", "quindo", "sabrel", "fennik"]
 COLOURS = ["yellow", "red", "blue", "green", "white"]
-from art_houses import OVERLAYS  # noqa: E402  the one copy of the overlay table
+from art_houses import OVERLAYS, size_class  # noqa: E402  one copy of the table and the size rule
 BACKGROUNDS = ["Copyright", "Intro", "MainLobby", "DrawBG"] + [p + "BG" for p in PACKAGES]
 UI_SPRITES = ["back", "home", "start", "ok", "cancel", "popup_panel", "game_shape", "game_fill",
               "game_draw", "package_card", "camera", "white", "logo"]
@@ -136,14 +136,6 @@ def check_backgrounds(assets, problems):
             continue
         with open(path) as f:
             problems.extend(check_svg(f.read(), (1920, 1080), f"BG/{name}"))
-
-
-def size_class(w, h):
-    if w >= 250 or h >= 250:
-        return "large"
-    if w <= 100 or h <= 100:
-        return "small"
-    return "medium"
 
 
 def check_names(atlases, problems):

@@ -9,14 +9,14 @@
 
 #include "app/application.h"
 #include "app/register_all.h"
-#include "platform/audio.h"
-#include "platform/component_registry.h"
-#include "platform/input.h"
-#include "platform/log.h"
-#include "platform/renderer.h"
-#include "platform/resources.h"
-#include "platform/scene.h"
-#include "platform/scene_loader.h"
+#include "platform/audio/audio.h"
+#include "platform/scene/component_registry.h"
+#include "platform/input/input.h"
+#include "platform/base/log.h"
+#include "platform/render/renderer.h"
+#include "platform/graphics/resources.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/scene_loader.h"
 
 namespace {
 constexpr float kStep = 1.0f / 60.0f;

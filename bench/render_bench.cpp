@@ -11,12 +11,12 @@
 
 #include <unistd.h>
 
-#include "platform/image.h"
-#include "platform/renderer.h"
-#include "platform/resources.h"
-#include "platform/scene.h"
-#include "platform/sprite_renderer.h"
-#include "platform/texture.h"
+#include "platform/graphics/image.h"
+#include "platform/render/renderer.h"
+#include "platform/graphics/resources.h"
+#include "platform/scene/scene.h"
+#include "platform/graphics/sprite_renderer.h"
+#include "platform/graphics/texture.h"
 
 namespace {
 constexpr int kW = 1920, kH = 1080;

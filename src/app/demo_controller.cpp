@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/tween.h"
+#include "platform/scene/game_object.h"
+#include "platform/base/log.h"
+#include "platform/tween/tween.h"
 
 void DemoController::Start() {
     if (mover) Tween::MoveTo(*mover, target, time, {.ease = Ease::OutCirc, .pingPong = true, .space = Space::Local});

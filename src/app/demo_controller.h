@@ -1,7 +1,7 @@
 #pragma once
 // The engine's demo scene: a sprite that sails back and forth, a button that says so in the log.
-#include "platform/component.h"
-#include "platform/vec.h"
+#include "platform/scene/component.h"
+#include "platform/base/vec.h"
 
 class GameObject;
 

@@ -5,7 +5,7 @@
 #include "games/shape/register_shape.h"
 #include "localisation/register_localisation.h"
 #include "menus/register_menus.h"
-#include "platform/reflect.h"
+#include "platform/scene/reflect.h"
 #include "platform/register_platform.h"
 #include "sound/register_sound.h"
 

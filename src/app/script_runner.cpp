@@ -6,14 +6,14 @@
 #include <nlohmann/json.hpp>
 
 #include "app/trace_writer.h"
-#include "platform/camera.h"
-#include "platform/component_registry.h"
-#include "platform/button.h"
-#include "platform/device.h"
-#include "platform/game_object.h"
-#include "platform/input.h"
-#include "platform/scene.h"
-#include "platform/sprite_renderer.h"
+#include "platform/scene/camera.h"
+#include "platform/scene/component_registry.h"
+#include "platform/input/button.h"
+#include "platform/device/device.h"
+#include "platform/scene/game_object.h"
+#include "platform/input/input.h"
+#include "platform/scene/scene.h"
+#include "platform/graphics/sprite_renderer.h"
 
 using nlohmann::json;
 

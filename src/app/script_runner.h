@@ -7,7 +7,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "platform/vec.h"
+#include "platform/base/vec.h"
 
 class Scene;
 class TraceWriter;

@@ -4,8 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/frame_clock.h"
-#include "platform/log.h"
+#include "platform/flow/frame_clock.h"
+#include "platform/base/log.h"
 
 namespace {
 // Dividing by the power of ten gives the double nearest the decimal, so 0.7 prints as 0.7.

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "platform/trace.h"
+#include "platform/base/trace.h"
 
 struct FrameClock;
 

@@ -1,7 +1,7 @@
 #include "core/custom_fx.h"
 
-#include "platform/game_object.h"
-#include "platform/scene.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
 
 void CustomFX::Start() {
     gameObject().SetLocalScale({1, 1, 1});

@@ -1,6 +1,6 @@
 #pragma once
 // On effect templates that remove themselves: the spawned copy lives `time` seconds.
-#include "platform/component.h"
+#include "platform/scene/component.h"
 
 class CustomFX : public Component {
 public:

@@ -1,7 +1,7 @@
 #pragma once
 // What the game manager relies on from each of the three games.
-#include "platform/component.h"
-#include "platform/sequence.h"
+#include "platform/scene/component.h"
+#include "platform/flow/sequence.h"
 
 class GameBase : public Component {
 public:

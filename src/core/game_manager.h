@@ -7,10 +7,10 @@
 
 #include "core/enums.h"
 #include "core/game_base.h"
-#include "platform/game_object.h"
-#include "platform/random.h"
-#include "platform/sequence.h"
-#include "platform/vec.h"
+#include "platform/scene/game_object.h"
+#include "platform/base/random.h"
+#include "platform/flow/sequence.h"
+#include "platform/base/vec.h"
 
 class MainLobby;
 class FunctionBtn;

@@ -5,9 +5,9 @@
 #include "core/youtube_list.h"
 #include "menus/function_btn.h"
 #include "menus/main_lobby.h"
-#include "platform/image.h"
-#include "platform/reflect.h"
-#include "platform/skeleton_animation.h"
+#include "platform/graphics/image.h"
+#include "platform/scene/reflect.h"
+#include "platform/anim/skeleton_animation.h"
 #include "sound/audio_object.h"
 
 void RegisterCoreComponents() {

@@ -1,9 +1,9 @@
 #pragma once
 // The lazy lookup of the scene's one manager of a class: cached after the first find, searched
 // again once the cached object is gone.
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/scene.h"
+#include "platform/scene/game_object.h"
+#include "platform/base/log.h"
+#include "platform/scene/scene.h"
 
 template <class T>
 T* FindSceneSingleton(Ref<T>& instance) {

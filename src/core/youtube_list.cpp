@@ -1,7 +1,7 @@
 #include "core/youtube_list.h"
 
 #include "core/game_manager.h"
-#include "platform/log.h"
+#include "platform/base/log.h"
 
 namespace {
 // Five consecutive excerpts of each of three clips: {clip link, start second, play seconds}.

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.h"
+#include "platform/scene/component.h"
 
 class YoutubeList : public Component {
 public:

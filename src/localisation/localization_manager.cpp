@@ -4,10 +4,10 @@
 
 #include "localisation/localization_data.h"
 #include "localisation/localized_text.h"
-#include "platform/device.h"
-#include "platform/log.h"
-#include "platform/resources.h"
-#include "platform/scene.h"
+#include "platform/device/device.h"
+#include "platform/base/log.h"
+#include "platform/base/resource_files.h"
+#include "platform/scene/scene.h"
 
 Ref<LocalizationManager> LocalizationManager::instance;
 

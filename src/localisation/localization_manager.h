@@ -3,8 +3,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/component.h"
-#include "platform/game_object.h"
+#include "platform/scene/component.h"
+#include "platform/scene/game_object.h"
 
 class LocalizationManager : public Component {
 public:

@@ -1,9 +1,9 @@
 #include "localisation/localized_text.h"
 
 #include "localisation/localization_manager.h"
-#include "platform/game_object.h"
-#include "platform/label.h"
-#include "platform/log.h"
+#include "platform/scene/game_object.h"
+#include "platform/graphics/label.h"
+#include "platform/base/log.h"
 
 void LocalizedText::Start() { ReloadText(); }
 

@@ -2,7 +2,7 @@
 // Sits beside a Label and writes the localised text of its key into it.
 #include <string>
 
-#include "platform/component.h"
+#include "platform/scene/component.h"
 
 class Label;
 

@@ -2,7 +2,7 @@
 
 #include "localisation/localization_manager.h"
 #include "localisation/localized_text.h"
-#include "platform/reflect.h"
+#include "platform/scene/reflect.h"
 
 void RegisterLocalisationComponents() {
     RegisterComponent<LocalizationManager>("LocalizationManager");

@@ -1,7 +1,7 @@
 #include "menus/button_scale.h"
 
-#include "platform/game_object.h"
-#include "platform/tween.h"
+#include "platform/scene/game_object.h"
+#include "platform/tween/tween.h"
 
 void ButtonScale::OnPointerDown(const PointerEvent&) { OnClickButton(); }
 

@@ -2,7 +2,7 @@
 // Press feedback for a UI button: it grows by a fifth and settles back with a small overshoot.
 // It sits beside the object's Button, which makes the object take pointer events; every
 // component of that object hears the press.
-#include "platform/component.h"
+#include "platform/scene/component.h"
 
 class ButtonScale : public Component {
 public:

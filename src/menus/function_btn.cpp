@@ -1,8 +1,8 @@
 #include "menus/function_btn.h"
 
 #include "core/game_manager.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
+#include "platform/scene/game_object.h"
+#include "platform/base/log.h"
 
 namespace {
 void Show(GameObject* obj, bool active, const char* field) {

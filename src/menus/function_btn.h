@@ -1,7 +1,7 @@
 #pragma once
 // The back and home buttons above the lobby and the games: two layouts, two canvases.
-#include "platform/component.h"
-#include "platform/vec.h"
+#include "platform/scene/component.h"
+#include "platform/base/vec.h"
 
 class GameObject;
 

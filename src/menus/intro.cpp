@@ -2,11 +2,11 @@
 
 #include "core/enums.h"
 #include "core/game_manager.h"
-#include "platform/device.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/scene.h"
-#include "platform/tween.h"
+#include "platform/device/device.h"
+#include "platform/scene/game_object.h"
+#include "platform/base/log.h"
+#include "platform/scene/scene.h"
+#include "platform/tween/tween.h"
 #include "sound/sound_manager.h"
 
 namespace {

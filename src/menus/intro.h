@@ -2,7 +2,7 @@
 // The way in: opening clip, notice screen, title screen with its sliding title and pulsing start
 // button, then the lobby.
 
-#include "platform/component.h"
+#include "platform/scene/component.h"
 
 class GameObject;
 

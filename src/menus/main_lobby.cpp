@@ -4,11 +4,11 @@
 
 #include "core/enums.h"
 #include "core/game_manager.h"
-#include "platform/game_object.h"
-#include "platform/image.h"
-#include "platform/log.h"
-#include "platform/scroll_list.h"
-#include "platform/skeleton_animation.h"
+#include "platform/scene/game_object.h"
+#include "platform/graphics/image.h"
+#include "platform/base/log.h"
+#include "platform/input/scroll_list.h"
+#include "platform/anim/skeleton_animation.h"
 #include "sound/sound_manager.h"
 
 namespace {

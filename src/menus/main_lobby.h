@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/sequence.h"
-#include "platform/sprite.h"
+#include "platform/scene/component.h"
+#include "platform/flow/sequence.h"
+#include "platform/graphics/sprite.h"
 
 class GameObject;
 class Image;

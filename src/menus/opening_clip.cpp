@@ -1,8 +1,8 @@
 #include "menus/opening_clip.h"
 
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/skeleton_animation.h"
+#include "platform/scene/game_object.h"
+#include "platform/base/log.h"
+#include "platform/anim/skeleton_animation.h"
 
 void OpeningClip::Start() {
     float duration = 0;

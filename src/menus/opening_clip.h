@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/component_registry.h"
+#include "platform/scene/component.h"
+#include "platform/scene/component_registry.h"
 
 class OpeningClip : public Component {
 public:

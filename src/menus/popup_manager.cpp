@@ -3,11 +3,11 @@
 #include "core/enums.h"
 #include "core/scene_singleton.h"
 #include "localisation/localized_text.h"
-#include "platform/image.h"
-#include "platform/log.h"
-#include "platform/random.h"
-#include "platform/skeleton_animation.h"
-#include "platform/tween.h"
+#include "platform/graphics/image.h"
+#include "platform/base/log.h"
+#include "platform/base/random.h"
+#include "platform/anim/skeleton_animation.h"
+#include "platform/tween/tween.h"
 #include "sound/sound_manager.h"
 
 Ref<PopupManager> PopupManager::instance;

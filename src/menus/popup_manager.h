@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/game_object.h"
-#include "platform/sprite.h"
+#include "platform/scene/component.h"
+#include "platform/scene/game_object.h"
+#include "platform/graphics/sprite.h"
 
 class Image;
 class LocalizedText;

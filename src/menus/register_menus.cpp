@@ -8,10 +8,10 @@
 #include "menus/opening_clip.h"
 #include "menus/popup_manager.h"
 #include "localisation/localized_text.h"
-#include "platform/image.h"
-#include "platform/reflect.h"
-#include "platform/scroll_list.h"
-#include "platform/skeleton_animation.h"
+#include "platform/graphics/image.h"
+#include "platform/scene/reflect.h"
+#include "platform/input/scroll_list.h"
+#include "platform/anim/skeleton_animation.h"
 
 void RegisterMenusComponents() {
     RegisterComponent<Intro>("Intro");

@@ -1,14 +1,14 @@
 #include "platform/register_platform.h"
 
-#include "platform/audio.h"
-#include "platform/box_collider.h"
-#include "platform/button.h"
-#include "platform/image.h"
-#include "platform/label.h"
-#include "platform/reflect.h"
-#include "platform/scroll_list.h"
-#include "platform/skeleton_animation.h"
-#include "platform/sprite_renderer.h"
+#include "platform/audio/audio.h"
+#include "platform/input/box_collider.h"
+#include "platform/input/button.h"
+#include "platform/graphics/image.h"
+#include "platform/graphics/label.h"
+#include "platform/scene/reflect.h"
+#include "platform/input/scroll_list.h"
+#include "platform/anim/skeleton_animation.h"
+#include "platform/graphics/sprite_renderer.h"
 
 void RegisterPlatformComponents() {
     RegisterComponent<Image>("Image");

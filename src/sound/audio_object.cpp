@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/game_object.h"
+#include "platform/scene/game_object.h"
 
 namespace Share {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio.h"
-#include "platform/component.h"
+#include "platform/audio/audio.h"
+#include "platform/scene/component.h"
 #include "sound/audio_clip_type.h"
 
 namespace Share {

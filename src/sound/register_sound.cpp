@@ -1,6 +1,6 @@
 #include "sound/register_sound.h"
 
-#include "platform/reflect.h"
+#include "platform/scene/reflect.h"
 #include "sound/audio_object.h"
 
 void RegisterSoundComponents() { RegisterComponent<Share::AudioObject>("AudioObject"); }

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <map>
 
-#include "platform/log.h"
-#include "platform/scene.h"
-#include "platform/trace.h"
+#include "platform/base/log.h"
+#include "platform/scene/scene.h"
+#include "platform/base/trace.h"
 
 namespace Share {
 

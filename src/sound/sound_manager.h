@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio.h"
-#include "platform/game_object.h"
-#include "platform/sequence.h"
+#include "platform/audio/audio.h"
+#include "platform/scene/game_object.h"
+#include "platform/flow/sequence.h"
 #include "sound/audio_clip_type.h"
 #include "sound/audio_object.h"
 

@@ -6,8 +6,8 @@
 #include "core/game_manager.h"
 #include "core_scene.h"
 #include "menus/function_btn.h"
-#include "platform/device.h"
-#include "platform/skeleton_animation.h"
+#include "platform/device/device.h"
+#include "platform/anim/skeleton_animation.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include "core/enums.h"
 #include "core/game_base.h"
-#include "platform/scene.h"
-#include "platform/trace.h"
+#include "platform/scene/scene.h"
+#include "platform/base/trace.h"
 
 class FunctionBtn;
 class GameManager;

@@ -6,8 +6,8 @@
 #include "core/youtube_list.h"
 #include "core_scene.h"
 #include "menus/main_lobby.h"
-#include "platform/device.h"
-#include "platform/image.h"
+#include "platform/device/device.h"
+#include "platform/graphics/image.h"
 #include "sound/sound_manager.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "menus/main_lobby.h"
 #include "menus/popup_manager.h"
 #include "localisation/localized_text.h"
-#include "platform/device.h"
+#include "platform/device/device.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "core/game_manager.h"
 #include "menus/popup_manager.h"
-#include "platform/log.h"
-#include "platform/scene.h"
+#include "platform/base/log.h"
+#include "platform/scene/scene.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/game_manager.h"
-#include "platform/random.h"
+#include "platform/base/random.h"
 
 namespace {
 

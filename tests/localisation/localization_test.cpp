@@ -12,11 +12,11 @@
 #include "localisation/localization_data.h"
 #include "localisation/localization_manager.h"
 #include "localisation/localized_text.h"
-#include "platform/device.h"
-#include "platform/label.h"
-#include "platform/log.h"
-#include "platform/resources.h"
-#include "platform/scene.h"
+#include "platform/device/device.h"
+#include "platform/graphics/label.h"
+#include "platform/base/log.h"
+#include "platform/graphics/resources.h"
+#include "platform/scene/scene.h"
 
 namespace {
 namespace fs = std::filesystem;

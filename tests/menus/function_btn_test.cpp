@@ -4,14 +4,14 @@
 
 #include "menus/button_scale.h"
 #include "menus/register_menus.h"
-#include "platform/button.h"
-#include "platform/camera.h"
-#include "platform/image.h"
-#include "platform/input.h"
-#include "platform/log.h"
-#include "platform/scene.h"
-#include "platform/tween.h"
-#include "platform/ui_hit.h"
+#include "platform/input/button.h"
+#include "platform/scene/camera.h"
+#include "platform/graphics/image.h"
+#include "platform/input/input.h"
+#include "platform/base/log.h"
+#include "platform/scene/scene.h"
+#include "platform/tween/tween.h"
+#include "platform/input/ui_hit.h"
 
 namespace {
 // Two canvases of different scales and the button pair on the main one, as the game has them.

@@ -4,15 +4,15 @@
 #include <stdexcept>
 
 #include "app/register_all.h"
-#include "platform/audio.h"
-#include "platform/camera.h"
-#include "platform/device.h"
-#include "platform/input.h"
-#include "platform/log.h"
-#include "platform/random.h"
-#include "platform/resources.h"
-#include "platform/scene_loader.h"
-#include "platform/ui_hit.h"
+#include "platform/audio/audio.h"
+#include "platform/scene/camera.h"
+#include "platform/device/device.h"
+#include "platform/input/input.h"
+#include "platform/base/log.h"
+#include "platform/base/random.h"
+#include "platform/graphics/resources.h"
+#include "platform/scene/scene_loader.h"
+#include "platform/input/ui_hit.h"
 #include "sound/sound_manager.h"
 
 void GameSceneTest::SetUp() {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/game_object.h"
-#include "platform/scene.h"
-#include "platform/trace.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
+#include "platform/base/trace.h"
 
 class GameSceneTest : public ::testing::Test {
 protected:

@@ -10,12 +10,12 @@
 #include "localisation/localized_text.h"
 #include "menus/main_lobby.h"
 #include "menus/popup_manager.h"
-#include "platform/device.h"
-#include "platform/image.h"
-#include "platform/label.h"
-#include "platform/scroll_list.h"
-#include "platform/skeleton_animation.h"
-#include "platform/tween.h"
+#include "platform/device/device.h"
+#include "platform/graphics/image.h"
+#include "platform/graphics/label.h"
+#include "platform/input/scroll_list.h"
+#include "platform/anim/skeleton_animation.h"
+#include "platform/tween/tween.h"
 
 namespace {
 const std::string kLobby = "Canvas/MainLobby";

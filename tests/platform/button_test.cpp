@@ -1,13 +1,13 @@
-#include "platform/button.h"
+#include "platform/input/button.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/game_object.h"
-#include "platform/image.h"
-#include "platform/input.h"
+#include "platform/scene/game_object.h"
+#include "platform/graphics/image.h"
+#include "platform/input/input.h"
 #include "pointer_fixture.h"
 
 namespace {

@@ -1,11 +1,11 @@
-#include "platform/camera.h"
+#include "platform/scene/camera.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/log.h"
+#include "platform/base/log.h"
 
 namespace {
 // The camera is a singleton; every test leaves it at the reference size.

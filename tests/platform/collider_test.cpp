@@ -1,13 +1,13 @@
-#include "platform/box_collider.h"
+#include "platform/input/box_collider.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/game_object.h"
-#include "platform/scene.h"
-#include "platform/skeleton_animation.h"
-#include "platform/sprite_renderer.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
+#include "platform/anim/skeleton_animation.h"
+#include "platform/graphics/sprite_renderer.h"
 
 namespace {
 TEST(BoxColliderTest, HoldsPointsInItsOwnTurnedAndScaledBox) {

@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/scene.h"
+#include "platform/scene/game_object.h"
+#include "platform/base/log.h"
+#include "platform/scene/scene.h"
 
 // Collects log lines for its lifetime and keeps them off standard error.
 class LogCapture {

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "core_test_support.h"
-#include "platform/component.h"
-#include "platform/game_object.h"
-#include "platform/reflect.h"
-#include "platform/scene.h"
+#include "platform/scene/component.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/reflect.h"
+#include "platform/scene/scene.h"
 
 namespace {
 constexpr float kDt = 1.0f / 60;

@@ -1,4 +1,4 @@
-#include "platform/device.h"
+#include "platform/device/device.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/log.h"
-#include "platform/trace.h"
+#include "platform/base/log.h"
+#include "platform/base/trace.h"
 
 namespace {
 // Sets an environment variable for one scope and puts the old value back.

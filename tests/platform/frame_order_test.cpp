@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/game_object.h"
-#include "platform/scene.h"
-#include "platform/trace.h"
-#include "platform/tween.h"
+#include "platform/scene/component.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
+#include "platform/base/trace.h"
+#include "platform/tween/tween.h"
 
 namespace {
 using Events = std::vector<std::string>;

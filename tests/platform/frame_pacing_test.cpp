@@ -1,6 +1,6 @@
 // The window's loop paces itself: a frame with nothing to do sleeps out its time instead of
 // spinning a core.
-#include "platform/event_pump.h"
+#include "platform/window/event_pump.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
-#include "platform/input.h"
+#include "platform/input/input.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/box_collider.h"
-#include "platform/camera.h"
-#include "platform/game_object.h"
-#include "platform/image.h"
-#include "platform/ui_hit.h"
+#include "platform/input/box_collider.h"
+#include "platform/scene/camera.h"
+#include "platform/scene/game_object.h"
+#include "platform/graphics/image.h"
+#include "platform/input/ui_hit.h"
 #include "pointer_fixture.h"
 
 namespace {

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "core_test_support.h"
-#include "platform/camera.h"
-#include "platform/component.h"
-#include "platform/game_object.h"
-#include "platform/input.h"
-#include "platform/reflect.h"
-#include "platform/scene.h"
+#include "platform/scene/camera.h"
+#include "platform/scene/component.h"
+#include "platform/scene/game_object.h"
+#include "platform/input/input.h"
+#include "platform/scene/reflect.h"
+#include "platform/scene/scene.h"
 
 // Records the argument of every call of its operation "Hit", which buttons are bound to.
 class HitCounter : public Component {

@@ -1,4 +1,4 @@
-#include "platform/component_registry.h"
+#include "platform/scene/component_registry.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "core_test_support.h"
-#include "platform/component.h"
-#include "platform/game_object.h"
-#include "platform/reflect.h"
-#include "platform/scene.h"
+#include "platform/scene/component.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/reflect.h"
+#include "platform/scene/scene.h"
 
 namespace {
 class CoreRegA : public Component {

@@ -8,12 +8,12 @@
 #include <string>
 
 #include "core_test_support.h"
-#include "platform/camera.h"
-#include "platform/image.h"
-#include "platform/renderer.h"
-#include "platform/resources.h"
-#include "platform/scene.h"
-#include "platform/texture.h"
+#include "platform/scene/camera.h"
+#include "platform/graphics/image.h"
+#include "platform/render/renderer.h"
+#include "platform/graphics/resources.h"
+#include "platform/scene/scene.h"
+#include "platform/graphics/texture.h"
 
 namespace render_fixture {
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/label.h"
-#include "platform/renderer.h"
-#include "platform/scene.h"
-#include "platform/texture.h"
+#include "platform/graphics/label.h"
+#include "platform/render/renderer.h"
+#include "platform/scene/scene.h"
+#include "platform/graphics/texture.h"
 #include "render_fixture.h"
 
 namespace {

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "platform/renderer.h"
-#include "platform/scene.h"
-#include "platform/resources.h"
-#include "platform/skeleton_animation.h"
-#include "platform/sprite_renderer.h"
-#include "platform/texture.h"
+#include "platform/render/renderer.h"
+#include "platform/scene/scene.h"
+#include "platform/graphics/resources.h"
+#include "platform/anim/skeleton_animation.h"
+#include "platform/graphics/sprite_renderer.h"
+#include "platform/graphics/texture.h"
 #include "render_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/renderer.h"
+#include "platform/render/renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/camera.h"
-#include "platform/image.h"
-#include "platform/resources.h"
-#include "platform/scene.h"
-#include "platform/sprite_renderer.h"
-#include "platform/texture.h"
+#include "platform/scene/camera.h"
+#include "platform/graphics/image.h"
+#include "platform/graphics/resources.h"
+#include "platform/scene/scene.h"
+#include "platform/graphics/sprite_renderer.h"
+#include "platform/graphics/texture.h"
 #include "render_fixture.h"
 
 namespace {

@@ -1,11 +1,11 @@
-#include "platform/resources.h"
+#include "platform/graphics/resources.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/sprite.h"
-#include "platform/texture.h"
+#include "platform/graphics/sprite.h"
+#include "platform/graphics/texture.h"
 #include "render_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/scene_loader.h"
+#include "platform/scene/scene_loader.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +13,10 @@
 #include <nlohmann/json.hpp>
 
 #include "core_test_support.h"
-#include "platform/component.h"
-#include "platform/game_object.h"
-#include "platform/reflect.h"
-#include "platform/scene.h"
+#include "platform/scene/component.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/reflect.h"
+#include "platform/scene/scene.h"
 
 namespace {
 using nlohmann::json;

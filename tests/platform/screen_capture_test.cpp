@@ -1,16 +1,16 @@
 // The game's screen capture: a texture filled from the screen at the end of a frame, the way
 // the drawing game takes its picture.
-#include "platform/screen.h"
+#include "platform/graphics/screen.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "platform/component.h"
-#include "platform/renderer.h"
-#include "platform/scene.h"
-#include "platform/sequence.h"
-#include "platform/texture.h"
+#include "platform/scene/component.h"
+#include "platform/render/renderer.h"
+#include "platform/scene/scene.h"
+#include "platform/flow/sequence.h"
+#include "platform/graphics/texture.h"
 #include "render_fixture.h"
 
 namespace {

@@ -1,13 +1,13 @@
-#include "platform/scroll_list.h"
+#include "platform/input/scroll_list.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/button.h"
-#include "platform/game_object.h"
-#include "platform/image.h"
+#include "platform/input/button.h"
+#include "platform/scene/game_object.h"
+#include "platform/graphics/image.h"
 #include "pointer_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/sequence.h"
+#include "platform/flow/sequence.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "core_test_support.h"
-#include "platform/component.h"
-#include "platform/game_object.h"
-#include "platform/scene.h"
+#include "platform/scene/component.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
 
 namespace {
 using Events = std::vector<std::string>;

@@ -1,4 +1,4 @@
-#include "platform/skeleton_animation.h"
+#include "platform/anim/skeleton_animation.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/scene.h"
-#include "platform/skeleton_data.h"
-#include "platform/trace.h"
+#include "platform/scene/scene.h"
+#include "platform/anim/skeleton_data.h"
+#include "platform/base/trace.h"
 #include "render_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/texture.h"
+#include "platform/graphics/texture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/resources.h"
-#include "platform/sprite.h"
+#include "platform/graphics/resources.h"
+#include "platform/graphics/sprite.h"
 #include "render_fixture.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "core_test_support.h"
-#include "platform/game_object.h"
-#include "platform/scene.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
 
 namespace {
 constexpr float kTol = 1e-4f;

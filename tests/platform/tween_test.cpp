@@ -1,4 +1,4 @@
-#include "platform/tween.h"
+#include "platform/tween/tween.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <string>
 
 #include "core_test_support.h"
-#include "platform/game_object.h"
-#include "platform/image.h"
-#include "platform/scene.h"
-#include "platform/tween_system.h"
+#include "platform/scene/game_object.h"
+#include "platform/graphics/image.h"
+#include "platform/scene/scene.h"
+#include "platform/tween/tween_system.h"
 
 namespace {
 constexpr float kTol = 1e-3f;
@@ -267,7 +267,7 @@ TEST_F(TweenTest, ADestroyedObjectsTweensEnd) {
     Tween::ScaleTo(parent, {2, 2, 2}, 1);
     scene.Destroy(obj);
     EXPECT_NO_THROW(Seconds(0.1f));
-    EXPECT_EQ(scene.Tweens().Count(), 1u);
+    EXPECT_EQ(scene.System<TweenSystem>().Count(), 1u);
     EXPECT_TRUE(Tween::IsTweening(parent));
 }
 }  // namespace

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "core_test_support.h"
-#include "platform/game_object.h"
-#include "platform/scene.h"
-#include "platform/scene_loader.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/scene_loader.h"
 
 namespace {
 std::string SceneWith(const std::string& nodes) { return R"({"objects": [)" + nodes + "]}"; }

@@ -5,10 +5,10 @@
 #include "core/game_manager.h"
 #include "games/shape/change_manager.h"
 #include "games/shape/change_object.h"
-#include "platform/box_collider.h"
-#include "platform/image.h"
-#include "platform/skeleton_animation.h"
-#include "platform/tween.h"
+#include "platform/input/box_collider.h"
+#include "platform/graphics/image.h"
+#include "platform/anim/skeleton_animation.h"
+#include "platform/tween/tween.h"
 #include "shape_fixture.h"
 
 namespace shape_test {

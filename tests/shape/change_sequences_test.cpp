@@ -5,8 +5,8 @@
 #include "core/game_manager.h"
 #include "games/shape/change_manager.h"
 #include "games/shape/change_object.h"
-#include "platform/image.h"
-#include "platform/skeleton_animation.h"
+#include "platform/graphics/image.h"
+#include "platform/anim/skeleton_animation.h"
 #include "shape_fixture.h"
 
 namespace shape_test {

@@ -12,12 +12,12 @@
 #include "core/game_manager.h"
 #include "games/shape/change_manager.h"
 #include "games/shape/change_object.h"
-#include "platform/camera.h"
-#include "platform/input.h"
-#include "platform/log.h"
-#include "platform/random.h"
-#include "platform/resources.h"
-#include "platform/scene_loader.h"
+#include "platform/scene/camera.h"
+#include "platform/input/input.h"
+#include "platform/base/log.h"
+#include "platform/base/random.h"
+#include "platform/graphics/resources.h"
+#include "platform/scene/scene_loader.h"
 #include "sound/sound_manager.h"
 
 namespace shape_test {

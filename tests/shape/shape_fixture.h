@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "core/enums.h"
-#include "platform/scene.h"
-#include "platform/trace.h"
-#include "platform/vec.h"
+#include "platform/scene/scene.h"
+#include "platform/base/trace.h"
+#include "platform/base/vec.h"
 
 #include <ostream>
 

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/sound_ids.h"
-#include "platform/scene_loader.h"
+#include "platform/scene/scene_loader.h"
 #include "sound/register_sound.h"
 #include "sound/sound_manager.h"
 #include "sound_fixture.h"

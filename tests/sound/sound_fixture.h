@@ -9,10 +9,10 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/log.h"
-#include "platform/resources.h"
-#include "platform/scene.h"
-#include "platform/trace.h"
+#include "platform/base/log.h"
+#include "platform/graphics/resources.h"
+#include "platform/scene/scene.h"
+#include "platform/base/trace.h"
 #include "sound/sound_manager.h"
 #include "sound/wav_file.h"
 

@@ -6,9 +6,9 @@
 
 #include "core/enums.h"
 #include "core/game_base.h"
-#include "platform/game_object.h"
-#include "platform/sprite.h"
-#include "platform/vec.h"
+#include "platform/scene/game_object.h"
+#include "platform/graphics/sprite.h"
+#include "platform/base/vec.h"
 
 class ChangeObject;
 class ChangeObjectData;

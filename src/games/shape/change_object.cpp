@@ -4,13 +4,13 @@
 #include <utility>
 
 #include "games/shape/change_manager.h"
-#include "platform/box_collider.h"
-#include "platform/camera.h"
-#include "platform/game_object.h"
-#include "platform/image.h"
-#include "platform/input.h"
-#include "platform/log.h"
-#include "platform/tween.h"
+#include "platform/input/box_collider.h"
+#include "platform/scene/camera.h"
+#include "platform/scene/game_object.h"
+#include "platform/graphics/image.h"
+#include "platform/input/input.h"
+#include "platform/base/log.h"
+#include "platform/tween/tween.h"
 #include "sound/sound_manager.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/component.h"
-#include "platform/vec.h"
+#include "platform/scene/component.h"
+#include "platform/base/vec.h"
 
 class BoxCollider2D;
 class ChangeManager;

@@ -4,7 +4,7 @@
 
 #include "core/enums.h"
 #include "core/game_manager.h"
-#include "platform/log.h"
+#include "platform/base/log.h"
 
 namespace {
 // Rows by package number, pieces 0 to 4.

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/component.h"
+#include "platform/scene/component.h"
 
 class ChangeObjectData : public Component {
 public:

@@ -5,10 +5,10 @@
 #include "core/game_manager.h"
 #include "games/shape/change_manager.h"
 #include "games/shape/change_object.h"
-#include "platform/log.h"
-#include "platform/random.h"
-#include "platform/skeleton_animation.h"
-#include "platform/tween.h"
+#include "platform/base/log.h"
+#include "platform/base/random.h"
+#include "platform/anim/skeleton_animation.h"
+#include "platform/tween/tween.h"
 #include "sound/sound_manager.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include "games/shape/change_manager.h"
 #include "games/shape/change_object.h"
 #include "games/shape/change_object_data.h"
-#include "platform/reflect.h"
-#include "platform/skeleton_animation.h"
+#include "platform/scene/reflect.h"
+#include "platform/anim/skeleton_animation.h"
 
 void RegisterShapeComponents() {
     RegisterComponent<ChangeManager>("ChangeManager");

@@ -1,0 +1,329 @@
+#include "platform/audio/audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <optional>
+#include <unordered_map>
+
+#include "platform/device/device.h"
+#include "platform/scene/game_object.h"
+#include "platform/base/log.h"
+#include "platform/base/resource_files.h"
+#include "platform/scene/scene.h"
+
+// One output format in both modes: decoded chunks then stay valid when the mixer is closed
+// and opened again in the other mode. The sound files are 22050 Hz mono.
+namespace {
+constexpr int kFrequency = 22050;
+constexpr Uint16 kFormat = AUDIO_S16SYS;
+constexpr int kChannels = 2;
+constexpr int kMixChannels = 32;
+constexpr int kMaxMixChannels = 128;
+}  // namespace
+
+struct AudioClipData {
+    std::string name;
+    Mix_Chunk* chunk = nullptr;
+    float length = 0;
+    AudioClipData(std::string n, Mix_Chunk* c, float len) : name(std::move(n)), chunk(c), length(len) {}
+    ~AudioClipData() { Mix_FreeChunk(chunk); }
+    AudioClipData(const AudioClipData&) = delete;
+    AudioClipData& operator=(const AudioClipData&) = delete;
+};
+
+namespace {
+
+enum class Mode { Closed, Headless, Device };
+
+// The mixer is process-wide, so its bookkeeping is the engine's one audio singleton.
+struct Mixer {
+    Mode mode = Mode::Closed;
+    std::vector<const AudioSource::Voice*> owners;  // which voice holds each mixer channel
+    std::unordered_map<std::string, std::shared_ptr<const AudioClipData>> cache;
+};
+
+Mixer& TheMixer() {
+    static Mixer mixer;
+    return mixer;
+}
+
+bool OpenMixer(bool dummyDriver) {
+    if (dummyDriver) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    const bool sdlOk = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (dummyDriver) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    if (!sdlOk) return false;
+    Mix_Init(MIX_INIT_OGG);
+    // No format changes allowed: SDL converts to whatever the hardware wants.
+    if (Mix_OpenAudioDevice(kFrequency, kFormat, kChannels, 1024, nullptr, 0) != 0) {
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    Mix_AllocateChannels(kMixChannels);
+    TheMixer().owners.assign(kMixChannels, nullptr);
+    return true;
+}
+
+void EnsureOpen() {
+    if (TheMixer().mode == Mode::Closed) Audio::Open(true);
+}
+
+int BytesPerSample(Uint16 format) { return SDL_AUDIO_BITSIZE(format) / 8; }
+
+bool IsFile(const std::filesystem::path& p) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(p, ec);
+}
+
+// The narration is recorded in Korean too: on a Korean device "audio/yellow" plays
+// audio/ko/yellow.ogg where that exists. Only narration has such files, so everything else
+// falls through to the plain file. The language is asked on every load, so a change applies
+// to the clips loaded after it.
+std::filesystem::path LocalisedVariant(std::string_view name) {
+    constexpr std::string_view folder = "audio/";
+    if (!name.starts_with(folder) || Device::Language() != "ko") return {};
+    std::filesystem::path variant = Resources::Root() / "audio/ko" / (std::string(name.substr(folder.size())) + ".ogg");
+    return IsFile(variant) ? variant : std::filesystem::path{};
+}
+
+}  // namespace
+
+// A voice is bookkept on the game clock; with a device it also holds a mixer channel.
+struct AudioSource::Voice {
+    std::shared_ptr<const AudioClipData> clip;
+    double start = 0;                  // game time at which the position was 0
+    std::optional<double> pausedAt;    // the frozen position while paused
+    bool loop = false;
+    float scale = 1;                   // one-shot volume scale; 1 for the own voice
+    int channel = -1;
+
+    Voice(std::shared_ptr<const AudioClipData> c, double now, bool looping, float s)
+        : clip(std::move(c)), start(now), loop(looping), scale(s) {}
+    ~Voice() { Release(); }
+    Voice(const Voice&) = delete;
+    Voice& operator=(const Voice&) = delete;
+
+    double Position(double now) const { return pausedAt ? *pausedAt : now - start; }
+    bool Playing(double now) const { return loop || Position(now) < clip->length; }
+    bool OwnsChannel() const {
+        const auto& owners = TheMixer().owners;
+        return channel >= 0 && static_cast<std::size_t>(channel) < owners.size() && owners[static_cast<std::size_t>(channel)] == this;
+    }
+    void Start(float volume) {
+        Mixer& m = TheMixer();
+        if (m.mode != Mode::Device || !clip->chunk) return;
+        int ch = Mix_PlayChannel(-1, clip->chunk, loop ? -1 : 0);
+        if (ch < 0 && static_cast<int>(m.owners.size()) < kMaxMixChannels) {
+            // Every channel busy: grow the mixer rather than drop the sound.
+            const int grown = std::min(kMaxMixChannels, static_cast<int>(m.owners.size()) * 2);
+            Mix_AllocateChannels(grown);
+            m.owners.resize(static_cast<std::size_t>(grown), nullptr);
+            ch = Mix_PlayChannel(-1, clip->chunk, loop ? -1 : 0);
+        }
+        if (ch < 0) return;  // still bookkept, so IsPlaying stays the same as headless
+        channel = ch;
+        m.owners[static_cast<std::size_t>(ch)] = this;
+        SetVolume(volume);
+    }
+    void SetVolume(float volume) {
+        if (OwnsChannel()) Mix_Volume(channel, static_cast<int>(std::clamp(volume * scale, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
+    }
+    void Pause(double now) {
+        if (pausedAt || !Playing(now)) return;
+        pausedAt = now - start;
+        if (OwnsChannel()) Mix_Pause(channel);
+    }
+    void Resume(double now) {
+        if (!pausedAt) return;
+        start = now - *pausedAt;
+        pausedAt.reset();
+        if (OwnsChannel()) Mix_Resume(channel);
+    }
+    void Release() {
+        if (OwnsChannel()) {
+            Mix_HaltChannel(channel);
+            TheMixer().owners[static_cast<std::size_t>(channel)] = nullptr;
+        }
+        channel = -1;
+    }
+};
+
+// ---- Clips ----------------------------------------------------------------------------------
+
+AudioClip AudioClip::FromSceneName(std::string_view name, std::string& error) {
+    AudioClip clip;
+    const std::string missing = "no sound \"" + std::string(name) + "\"";
+    if (name.empty() || !Resources::SafeResourcePath(name)) {
+        error = missing;
+        return clip;
+    }
+    std::filesystem::path file = LocalisedVariant(name);
+    for (const char* ext : {".ogg", ".wav"}) {
+        if (!file.empty()) break;
+        std::filesystem::path candidate = Resources::Root() / (std::string(name) + ext);
+        if (IsFile(candidate)) file = std::move(candidate);
+    }
+    if (file.empty()) {
+        error = missing;
+        return clip;
+    }
+    Mixer& m = TheMixer();
+    // Keyed on the file, not the name: the English and Korean "audio/yellow" are two clips.
+    const std::string key = file.string();
+    if (const auto it = m.cache.find(key); it != m.cache.end()) {
+        clip.data_ = it->second;
+        return clip;
+    }
+    EnsureOpen();
+    Mix_Chunk* chunk = m.mode == Mode::Closed ? nullptr : Mix_LoadWAV_RW(SDL_RWFromFile(key.c_str(), "rb"), 1);
+    if (!chunk) {
+        error = "cannot read sound \"" + std::string(name) + "\": " + Mix_GetError();
+        return clip;
+    }
+    int freq = kFrequency, channels = kChannels;
+    Uint16 format = kFormat;
+    Mix_QuerySpec(&freq, &format, &channels);
+    const double bytesPerSecond = static_cast<double>(freq) * channels * BytesPerSample(format);
+    const float length = bytesPerSecond > 0 ? static_cast<float>(chunk->alen / bytesPerSecond) : 0.0f;
+    auto data = std::make_shared<const AudioClipData>(std::string(name), chunk, length);
+    m.cache[key] = data;
+    clip.data_ = std::move(data);
+    return clip;
+}
+
+const std::string& AudioClip::Name() const {
+    static const std::string none;
+    return data_ ? data_->name : none;
+}
+
+float AudioClip::Length() const { return data_ ? data_->length : 0.0f; }
+
+// ---- The mixer ------------------------------------------------------------------------------
+
+namespace Audio {
+
+bool Open(bool headless) {
+    Mixer& m = TheMixer();
+    const Mode wanted = headless ? Mode::Headless : Mode::Device;
+    if (m.mode == wanted) return true;
+    if (m.mode != Mode::Closed) Close();
+    if (!headless) {
+        if (OpenMixer(false)) {
+            m.mode = Mode::Device;
+            return true;
+        }
+        Log::Error(std::string("no sound device (") + SDL_GetError() + "); playing silently");
+    }
+    if (OpenMixer(true)) {
+        m.mode = Mode::Headless;
+    } else {
+        Log::Error(std::string("cannot open the audio mixer: ") + Mix_GetError());
+        return false;
+    }
+    return headless;
+}
+
+void Close() {
+    Mixer& m = TheMixer();
+    if (m.mode == Mode::Closed) return;
+    Mix_HaltChannel(-1);
+    // Voices that outlive the mixer find no channel of theirs and stay silent.
+    std::fill(m.owners.begin(), m.owners.end(), nullptr);
+    m.owners.clear();
+    m.cache.clear();
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    m.mode = Mode::Closed;
+}
+
+bool Headless() { return TheMixer().mode != Mode::Device; }
+
+int SoundingVoices() { return TheMixer().mode == Mode::Device ? Mix_Playing(-1) : 0; }
+
+}  // namespace Audio
+
+// ---- Sources --------------------------------------------------------------------------------
+
+AudioSource::~AudioSource() { Stop(); }
+
+double AudioSource::Now() const { return gameObject().scene().Clock().gameTime; }
+
+void AudioSource::Prune() {
+    const double now = Now();
+    std::erase_if(extra_, [now](const std::shared_ptr<Voice>& v) { return !v->Playing(now); });
+    if (own_ && !own_->Playing(now)) own_.reset();
+}
+
+void AudioSource::Play() {
+    if (!clip) {
+        Log::Error("audio source " + gameObject().Path() + " has no clip to play");
+        return;
+    }
+    if (!IsActive()) {
+        Log::Error("cannot play the hidden audio source " + gameObject().Path());
+        return;
+    }
+    Prune();
+    own_.reset();  // halts the old voice before the new one takes a channel
+    own_ = std::make_shared<Voice>(clip.data_, Now(), loop, 1.0f);
+    own_->Start(volume);
+}
+
+void AudioSource::PlayOneShot(const AudioClip& c, float volumeScale) {
+    if (!c) {
+        Log::Error("audio source " + gameObject().Path() + " was given no clip to play");
+        return;
+    }
+    if (!IsActive()) {
+        Log::Error("cannot play the hidden audio source " + gameObject().Path());
+        return;
+    }
+    Prune();
+    auto voice = std::make_shared<Voice>(c.data_, Now(), false, std::max(0.0f, volumeScale));
+    voice->Start(volume);
+    extra_.push_back(std::move(voice));
+}
+
+void AudioSource::Stop() {
+    own_.reset();
+    extra_.clear();
+}
+
+void AudioSource::Pause() {
+    const double now = Now();
+    if (own_) own_->Pause(now);
+    for (const auto& v : extra_) v->Pause(now);
+}
+
+void AudioSource::UnPause() {
+    const double now = Now();
+    if (own_) own_->Resume(now);
+    for (const auto& v : extra_) v->Resume(now);
+}
+
+bool AudioSource::IsPlaying() const {
+    const double now = Now();
+    if (own_ && own_->Playing(now)) return true;
+    return std::any_of(extra_.begin(), extra_.end(), [now](const auto& v) { return v->Playing(now); });
+}
+
+float AudioSource::Time() const {
+    const double now = Now();
+    if (!own_ || !own_->Playing(now)) return 0.0f;
+    const double pos = own_->Position(now);
+    const double len = own_->clip->length;
+    return static_cast<float>(own_->loop && len > 0 ? std::fmod(pos, len) : pos);
+}
+
+void AudioSource::SetVolume(float v) {
+    volume = std::clamp(v, 0.0f, 1.0f);
+    if (own_) own_->SetVolume(volume);
+    for (const auto& e : extra_) e->SetVolume(volume);
+}
+
+void AudioSource::OnDisable() { Stop(); }

@@ -1,0 +1,80 @@
+#pragma once
+// Audio clips and sources. SDL2_mixer plays them; headless (SDL's dummy driver or no device at
+// all) a source is "playing" for its clip's length in game time, so scripted runs repeat exactly.
+// With a device the same game-clock bookkeeping answers IsPlaying, so both modes agree.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/scene/component.h"
+
+struct AudioClipData;
+
+class AudioClip {
+public:
+    AudioClip() = default;
+    // "audio/Button" -> audio/Button.ogg (or .wav) under the assets folder, loaded once.
+    // A missing file gives an empty clip and the error "no sound \"audio/Button\"".
+    // When Device::Language() is "ko", audio/ko/<name>.ogg wins where it exists (the Korean
+    // narration); Name() stays the scene name either way.
+    static AudioClip FromSceneName(std::string_view name, std::string& error);
+    explicit operator bool() const { return static_cast<bool>(data_); }
+    const std::string& Name() const;
+    float Length() const;  // seconds; 0 for an empty clip
+    const AudioClipData* get() const { return data_.get(); }
+
+private:
+    friend class AudioSource;
+    std::shared_ptr<const AudioClipData> data_;
+};
+
+namespace Audio {
+// Opens the mixer; headless runs use SDL's dummy driver, play nothing and follow the game
+// clock. Without a call to Open, loading a clip opens headless. With a device that cannot be
+// opened, it logs and falls back to headless and answers false.
+bool Open(bool headless);
+void Close();
+bool Headless();
+// Mixer channels sounding right now: what actually reaches the speakers (0 when headless).
+int SoundingVoices();
+}  // namespace Audio
+
+class AudioSource : public Component {
+public:
+    AudioClip clip;
+    float volume = 1;
+    bool loop = false;
+
+    template <class V>
+    void Reflect(V& v) {
+        v.Field("clip", clip);
+        v.Field("volume", volume);
+        v.Field("loop", loop);
+    }
+    ~AudioSource() override;
+    AudioSource() = default;
+    AudioSource(const AudioSource& o) : Component(o), clip(o.clip), volume(o.volume), loop(o.loop) {}
+
+    void Play();  // restarts the clip on the source's own voice
+    void PlayOneShot(const AudioClip& c, float volumeScale = 1);  // an extra voice, never looping
+    void Stop();  // the own voice and the extra voices
+    // Freezes every voice where it is; a paused voice still counts as playing, so whoever waits
+    // for the end waits through the pause.
+    void Pause();
+    void UnPause();
+    bool IsPlaying() const;  // the own voice or an extra voice still sounds
+    float Time() const;      // the own voice's position in its clip, seconds; 0 when silent
+    void SetVolume(float v);  // also for the voices already sounding (one-shots keep their scale)
+
+    // Hiding the object silences it, as it would a speaker switched off.
+    void OnDisable() override;
+
+    struct Voice;
+
+private:
+    double Now() const;
+    void Prune();
+    std::shared_ptr<Voice> own_;
+    std::vector<std::shared_ptr<Voice>> extra_;
+};

@@ -1,0 +1,383 @@
+#include "platform/render/renderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "platform/scene/camera.h"
+#include "platform/graphics/image.h"
+#include "platform/graphics/label.h"
+#include "platform/base/log.h"
+#include "platform/render/renderer_quad.h"
+#include "platform/render/renderer_sprites.h"
+#include "platform/render/renderer_text.h"
+#include "platform/scene/scene.h"
+#include "platform/anim/skeleton_animation.h"
+#include "platform/graphics/sprite_renderer.h"
+#include "platform/graphics/texture.h"
+
+namespace {
+constexpr float kPixelsPerUnit = 100.0f;  // sprite pixels per world unit
+constexpr const char* kCanvas = "Canvas";
+constexpr const char* kOverlay = "OverlayCanvas";
+
+Affine Scale(float sx, float sy) { return {sx, 0, 0, sy, 0, 0, 0}; }
+
+float Length(SDL_FPoint a, SDL_FPoint b) { return std::hypot(b.x - a.x, b.y - a.y); }
+
+// Screen pixels per sprite pixel where the corners of a sprite of `size` land.
+float PixelScale(const Quad::Corners& c, Vec2 size) {
+    const float sx = size.x > 0 ? Length(c.bottomLeft, c.bottomRight) / size.x : 0;
+    const float sy = size.y > 0 ? Length(c.bottomLeft, c.topLeft) / size.y : 0;
+    return std::max(sx, sy);
+}
+
+Color Tinted(Color c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
+
+bool IsCanvasRoot(const GameObject& o) { return !o.Parent() && (o.Name() == kCanvas || o.Name() == kOverlay); }
+}  // namespace
+
+struct Renderer::Impl {
+    Options options;
+    std::string error;
+    bool ownsVideo = false;
+    SDL_Window* window = nullptr;
+    SDL_Surface* surface = nullptr;  // headless target
+    SDL_Renderer* renderer = nullptr;
+    int width = 0, height = 0;
+    std::unique_ptr<SpriteTextures> sprites;
+    std::unique_ptr<TextRenderer> text;
+    std::function<void()> videoLayer;
+    SDL_Texture* video = nullptr;
+    int videoW = 0, videoH = 0;
+    Affine view;  // world units to SDL pixels (y down)
+    std::optional<std::uint64_t> drawnFrame;  // the scene frame the target holds
+
+    struct WorldItem {
+        int order;
+        const Component* component;
+        Affine world;
+    };
+    std::vector<WorldItem> worldItems;  // reused from frame to frame
+
+    ~Impl() { Release(); }
+
+    void Release() {
+        drawnFrame.reset();
+        sprites.reset();
+        text.reset();
+        if (video) SDL_DestroyTexture(video);
+        video = nullptr;
+        if (renderer) SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+        if (surface) SDL_FreeSurface(surface);
+        surface = nullptr;
+        if (window) SDL_DestroyWindow(window);
+        window = nullptr;
+        if (ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        ownsVideo = false;
+    }
+
+    void Attach() {
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        sprites = std::make_unique<SpriteTextures>(renderer);
+        text = std::make_unique<TextRenderer>(renderer);
+        Camera::Main().SetScreenSize(width, height);
+    }
+
+    bool CreateHeadless(int w, int h) {
+        if (w <= 0 || h <= 0) {
+            error = "the screen size must be above 0";
+            return false;
+        }
+        surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+        if (!renderer) {
+            error = std::string("cannot draw off screen: ") + SDL_GetError();
+            return false;
+        }
+        width = w;
+        height = h;
+        return true;
+    }
+
+    bool CreateWindowed() {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            error = std::string("no video: ") + SDL_GetError();
+            return false;
+        }
+        ownsVideo = true;
+        // Without a display SDL falls back to drivers that open no visible window; a game nobody
+        // can see is no window at all, unless the driver was asked for by name.
+        const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        if ((driver == "offscreen" || driver == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
+            error = "no display (video driver " + driver + ")";
+            return false;
+        }
+        window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(options.width, 1),
+                                  std::max(options.height, 1), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window) {
+            error = std::string("no window: ") + SDL_GetError();
+            return false;
+        }
+        const Uint32 flags = SDL_RENDERER_ACCELERATED | (options.vsync ? static_cast<Uint32>(SDL_RENDERER_PRESENTVSYNC) : 0u);
+        renderer = SDL_CreateRenderer(window, -1, flags);
+        if (!renderer) {
+            Log::Info(std::string("no accelerated renderer (") + SDL_GetError() + "); drawing in software");
+            renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        }
+        if (!renderer) {
+            error = std::string("no renderer: ") + SDL_GetError();
+            return false;
+        }
+        ReadOutputSize();
+        return true;
+    }
+
+    void ReadOutputSize() {
+        int w = 0, h = 0;
+        if (SDL_GetRendererOutputSize(renderer, &w, &h) == 0 && w > 0 && h > 0) {
+            width = w;
+            height = h;
+        }
+    }
+
+    void UpdateView() {
+        Camera& cam = Camera::Main();
+        cam.SetScreenSize(width, height);
+        const Vec2 o = cam.WorldToScreen({0, 0, 0});
+        const Vec2 ex = cam.WorldToScreen({1, 0, 0}) - o, ey = cam.WorldToScreen({0, 1, 0}) - o;
+        const float h = static_cast<float>(height);
+        view = {ex.x, -ex.y, ey.x, -ey.y, o.x, h - o.y, 0};
+    }
+
+    void DrawSprite(const Sprite& sprite, const Affine& toPixels, Color tint) {
+        const SpriteData* sd = sprite.get();
+        if (!sd || !(tint.a > 0)) return;
+        const float x0 = -sd->pivot.x * sd->size.x, y0 = -sd->pivot.y * sd->size.y;
+        const Quad::Corners c = Quad::Place(toPixels, x0, y0, x0 + sd->size.x, y0 + sd->size.y);
+        if (Quad::OffScreen(c, width, height)) return;
+        Quad::DrawTexture(renderer, sprites->For(*sd, PixelScale(c, sd->size)), c, Quad::ToSDL(tint));
+    }
+
+    void DrawImage(const GameObject& o, const Affine& world, const Image& img) {
+        if (!(img.color.a > 0)) return;
+        const UIRect& r = *o.rect;
+        float x0 = -r.pivot.x * r.size.x, y0 = -r.pivot.y * r.size.y, w = r.size.x, h = r.size.y;
+        const SpriteData* sd = img.sprite.get();
+        if (sd && img.preserveAspect && sd->size.x > 0 && sd->size.y > 0 && w > 0 && h > 0) {
+            // Fit the sprite inside the rectangle; the spare room goes to the pivot's sides.
+            const float aspect = sd->size.x / sd->size.y;
+            if (w / h > aspect) {
+                const float fitted = h * aspect;
+                x0 += (w - fitted) * r.pivot.x;
+                w = fitted;
+            } else {
+                const float fitted = w / aspect;
+                y0 += (h - fitted) * r.pivot.y;
+                h = fitted;
+            }
+        }
+        const Affine m = view * world;
+        const Quad::Corners c = Quad::Place(m, x0, y0, x0 + w, y0 + h);
+        if (Quad::OffScreen(c, width, height)) return;
+        if (!sd) return Quad::DrawFilled(renderer, c, Quad::ToSDL(img.color));
+        Quad::DrawTexture(renderer, sprites->For(*sd, PixelScale(c, sd->size)), c, Quad::ToSDL(img.color));
+    }
+
+    void DrawLabel(const GameObject& o, const Affine& world, const Label& label) {
+        if (label.text.empty() || !(label.color.a > 0) || !(label.fontSize > 0)) return;
+        const Affine m = view * world;
+        const float pixelsPerUnit = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
+        const int size = TextRenderer::BucketSize(label.fontSize * pixelsPerUnit);
+        if (size <= 0) return;
+        const float unitsPerFontPixel = label.fontSize / static_cast<float>(size);
+        const UIRect r = o.rect.value_or(UIRect{{0, 0}, {0.5f, 0.5f}});  // no rectangle: centred, unwrapped
+        const int wrap = r.size.x > 0 ? static_cast<int>(std::lround(r.size.x / unitsPerFontPixel)) : 0;
+        const TextRenderer::Block* block = text->Render(label, size, wrap);
+        if (!block) return;
+        const float bw = static_cast<float>(block->width) * unitsPerFontPixel, bh = static_cast<float>(block->height) * unitsPerFontPixel;
+        const float rx0 = -r.pivot.x * r.size.x, ry0 = -r.pivot.y * r.size.y;
+        float x0 = rx0 + (r.size.x - bw) * 0.5f;
+        if (label.align == Label::Align::Left) x0 = rx0;
+        if (label.align == Label::Align::Right) x0 = rx0 + r.size.x - bw;
+        const float y0 = ry0 + (r.size.y - bh) * 0.5f;
+        const Quad::Corners c = Quad::Place(m, x0, y0, x0 + bw, y0 + bh);
+        if (Quad::OffScreen(c, width, height)) return;
+        const Color tint = block->tinted ? label.color : Color{1, 1, 1, label.color.a};
+        Quad::DrawTexture(renderer, block->texture, c, Quad::ToSDL(tint));
+    }
+
+    // Bones are in sprite pixels: canvas units on a canvas, 0.01 world units elsewhere.
+    void DrawSkeleton(const SkeletonAnimation& sk, const Affine& world, bool onCanvas) {
+        if (!(sk.color.a > 0)) return;
+        const Affine base = view * world * (onCanvas ? Affine{} : Scale(1 / kPixelsPerUnit, 1 / kPixelsPerUnit));
+        for (const SkeletonAnimation::Part& p : sk.Parts()) DrawSprite(p.sprite, base * p.matrix, Tinted(sk.color, p.alpha));
+    }
+
+    void DrawSpriteRenderer(const SpriteRenderer& sr, const Affine& world) {
+        const float s = 1 / kPixelsPerUnit;
+        DrawSprite(sr.sprite, view * world * Scale(sr.flipX ? -s : s, s), sr.color);
+    }
+
+    // Canvas pass: hierarchy order, each object's components in their order, then its children.
+    void DrawCanvas(const GameObject& o, const Affine& parentWorld) {
+        if (!o.ActiveSelf()) return;
+        const Affine world = parentWorld * o.LocalMatrix();
+        for (const auto& c : o.Components()) {
+            if (const auto* img = dynamic_cast<const Image*>(c.get())) {
+                if (o.rect) DrawImage(o, world, *img);
+            } else if (const auto* label = dynamic_cast<const Label*>(c.get())) {
+                DrawLabel(o, world, *label);
+            } else if (const auto* sk = dynamic_cast<const SkeletonAnimation*>(c.get())) {
+                DrawSkeleton(*sk, world, true);
+            }
+        }
+        for (const auto& child : o.Children()) DrawCanvas(*child, world);
+    }
+
+    // World pass: sprite renderers anywhere, skeletons outside the canvases.
+    void CollectWorld(const GameObject& o, const Affine& parentWorld, bool onCanvas) {
+        if (!o.ActiveSelf()) return;
+        const Affine world = parentWorld * o.LocalMatrix();
+        for (const auto& c : o.Components()) {
+            if (const auto* sr = dynamic_cast<const SpriteRenderer*>(c.get())) worldItems.push_back({sr->sortingOrder, sr, world});
+            else if (const auto* sk = dynamic_cast<const SkeletonAnimation*>(c.get()); sk && !onCanvas)
+                worldItems.push_back({sk->sortingOrder, sk, world});
+        }
+        for (const auto& child : o.Children()) CollectWorld(*child, world, onCanvas);
+    }
+
+    void DrawWorld(const Scene& scene) {
+        worldItems.clear();
+        for (const auto& root : scene.Roots()) CollectWorld(*root, Affine{}, IsCanvasRoot(*root));
+        std::stable_sort(worldItems.begin(), worldItems.end(), [](const WorldItem& a, const WorldItem& b) { return a.order < b.order; });
+        for (const WorldItem& item : worldItems) {
+            if (const auto* sr = dynamic_cast<const SpriteRenderer*>(item.component)) DrawSpriteRenderer(*sr, item.world);
+            else DrawSkeleton(*static_cast<const SkeletonAnimation*>(item.component), item.world, false);
+        }
+    }
+};
+
+Renderer::Renderer(const Options& options) : impl_(std::make_unique<Impl>()) {
+    impl_->options = options;
+    const bool ok = options.headless ? impl_->CreateHeadless(options.width, options.height) : impl_->CreateWindowed();
+    if (!ok) {
+        Log::Error(impl_->error);
+        impl_->Release();
+        return;
+    }
+    impl_->Attach();
+    SDL_SetRenderDrawColor(impl_->renderer, 0, 0, 0, 255);
+    SDL_RenderClear(impl_->renderer);
+}
+
+Renderer::~Renderer() = default;
+
+bool Renderer::Ok() const { return impl_->renderer != nullptr; }
+const std::string& Renderer::Error() const { return impl_->error; }
+int Renderer::Width() const { return impl_->width; }
+int Renderer::Height() const { return impl_->height; }
+
+void Renderer::SetVideoLayer(std::function<void()> layer) { impl_->videoLayer = std::move(layer); }
+
+void Renderer::Draw(const Scene& scene) {
+    Impl& m = *impl_;
+    if (!m.renderer) return;
+    m.UpdateView();
+    SDL_SetRenderDrawColor(m.renderer, 0, 0, 0, 255);  // the background and the letterbox bars
+    SDL_RenderClear(m.renderer);
+    const GameObject* canvas = nullptr;
+    const GameObject* overlay = nullptr;
+    for (const auto& root : scene.Roots()) {
+        if (!canvas && root->Name() == kCanvas) canvas = root.get();
+        if (!overlay && root->Name() == kOverlay) overlay = root.get();
+    }
+    if (canvas) m.DrawCanvas(*canvas, Affine{});
+    m.DrawWorld(scene);
+    if (m.videoLayer) m.videoLayer();
+    if (overlay) m.DrawCanvas(*overlay, Affine{});
+    m.sprites->EndFrame();
+    m.text->EndFrame();
+    m.drawnFrame = scene.Clock().frame;
+}
+
+std::shared_ptr<Texture2D> Renderer::ReadFrame(const Scene& scene) {
+    if (impl_->drawnFrame != scene.Clock().frame) Draw(scene);
+    return ReadScreen();
+}
+
+void Renderer::DrawVideoFrame(const std::uint8_t* rgba, int width, int height, int pitch) {
+    Impl& m = *impl_;
+    if (!m.renderer || !rgba || width <= 0 || height <= 0) return;
+    if (!m.video || m.videoW != width || m.videoH != height) {
+        if (m.video) SDL_DestroyTexture(m.video);
+        m.video = SDL_CreateTexture(m.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, width, height);
+        m.videoW = width;
+        m.videoH = height;
+        if (!m.video) return;
+        SDL_SetTextureScaleMode(m.video, SDL_ScaleModeLinear);
+    }
+    SDL_UpdateTexture(m.video, nullptr, rgba, pitch);
+    // Fitted into the camera's 19.2 x 10.8 world units, keeping the frame's aspect.
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    const float w = aspect > 19.2f / 10.8f ? 19.2f : 10.8f * aspect, h = w / aspect;
+    m.UpdateView();
+    Quad::DrawTexture(m.renderer, m.video, Quad::Place(m.view, -w / 2, -h / 2, w / 2, h / 2), SDL_Color{255, 255, 255, 255});
+}
+
+void Renderer::Present() {
+    if (impl_->renderer && impl_->window) SDL_RenderPresent(impl_->renderer);
+}
+
+std::shared_ptr<Texture2D> Renderer::ReadScreen() const {
+    const Impl& m = *impl_;
+    auto tex = std::make_shared<Texture2D>(m.width, m.height, TextureFormat::RGB24);
+    if (!m.renderer || m.width <= 0 || m.height <= 0) return tex;
+    const int pitch = m.width * 3;
+    std::vector<std::uint8_t> rows(static_cast<std::size_t>(pitch) * static_cast<std::size_t>(m.height));
+    if (SDL_RenderReadPixels(m.renderer, nullptr, SDL_PIXELFORMAT_RGB24, rows.data(), pitch) != 0) {
+        Log::Error(std::string("cannot read the screen: ") + SDL_GetError());
+        return tex;
+    }
+    // SDL counts rows from the top, the texture from the bottom.
+    for (int row = 0; row < m.height; ++row)
+        std::copy_n(&rows[static_cast<std::size_t>(row) * static_cast<std::size_t>(pitch)], pitch,
+                    tex->ByteData() + static_cast<std::size_t>(m.height - 1 - row) * static_cast<std::size_t>(pitch));
+    tex->MarkDirty({0, 0, m.width, m.height});
+    tex->Apply();
+    return tex;
+}
+
+bool Renderer::SaveScreenshot(const std::filesystem::path& file) const {
+    if (!impl_->renderer) {
+        Log::Error("cannot save a screenshot: " + impl_->error);
+        return false;
+    }
+    return ReadScreen()->SavePNG(file);
+}
+
+void Renderer::HandleResize(int width, int height) {
+    Impl& m = *impl_;
+    if (!m.renderer || width <= 0 || height <= 0) return;
+    if (m.window) {
+        m.drawnFrame.reset();  // the old back buffer is gone
+        m.width = width;
+        m.height = height;
+        m.ReadOutputSize();
+        Camera::Main().SetScreenSize(m.width, m.height);
+        return;
+    }
+    if (width == m.width && height == m.height) return;
+    // A software renderer is bound to its surface: make both anew, and the textures with them.
+    m.Release();
+    if (!m.CreateHeadless(width, height)) {
+        Log::Error(m.error);
+        m.Release();
+        return;
+    }
+    m.Attach();
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Drawing one transformed rectangle: a sprite, a text block or a plain colour. The fast paths
+// (plain copy, copy with rotation and flips) are used whenever the transform allows them, so
+// that the software renderer stays quick; a skewed rectangle goes through triangles.
+#include <SDL.h>
+
+#include "platform/scene/game_object.h"
+#include "platform/base/vec.h"
+
+namespace Quad {
+// The four corners of a local rectangle [x0, x1] x [y0, y1] (y up) in SDL pixels (y down).
+struct Corners {
+    SDL_FPoint bottomLeft, bottomRight, topLeft, topRight;
+};
+Corners Place(const Affine& localToPixels, float x0, float y0, float x1, float y1);
+bool OffScreen(const Corners& c, int width, int height);
+SDL_Color ToSDL(Color c);
+
+// The whole texture stretched over the corners, tinted (colour and alpha modulation).
+void DrawTexture(SDL_Renderer* r, SDL_Texture* tex, const Corners& c, SDL_Color tint);
+void DrawFilled(SDL_Renderer* r, const Corners& c, SDL_Color color);
+}  // namespace Quad

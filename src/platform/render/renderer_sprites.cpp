@@ -1,0 +1,139 @@
+#include "platform/render/renderer_sprites.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/base/log.h"
+#include "platform/graphics/raster.h"
+#include "platform/graphics/texture.h"
+
+namespace {
+constexpr float kStep = 1.25f;
+constexpr int kMaxRaster = 4096;
+constexpr std::uint64_t kKeepFrames = 300;  // about five seconds of frames unused
+// Headless runs draw rarely, so age alone keeps rasters long: cap their memory too.
+constexpr std::size_t kArtBudget = std::size_t{256} << 20;
+}  // namespace
+
+SpriteTextures::~SpriteTextures() {
+    for (auto& [_, a] : art_) SDL_DestroyTexture(a.texture);
+    for (auto& [_, g] : game_) SDL_DestroyTexture(g.texture);
+}
+
+float SpriteTextures::BucketScale(float pixelScale) {
+    if (!(pixelScale > 0)) return 1;
+    // The small tolerance keeps 1.0 (the reference screen) at exactly 1.
+    const float k = std::ceil(std::log(pixelScale) / std::log(kStep) - 1e-3f);
+    return std::pow(kStep, std::clamp(k, -24.0f, 16.0f));
+}
+
+SDL_Texture* SpriteTextures::For(const SpriteData& sprite, float pixelScale) {
+    if (sprite.texture) return ForGame(sprite.texture);
+    return ForArt(sprite, pixelScale);
+}
+
+SDL_Texture* SpriteTextures::ForArt(const SpriteData& sprite, float pixelScale) {
+    if (sprite.file.empty()) return nullptr;
+    const bool svg = sprite.file.extension() == ".svg";
+    int w = 0, h = 0;
+    if (svg) {
+        const float s = BucketScale(pixelScale);
+        w = std::max(1, static_cast<int>(std::lround(sprite.size.x * s)));
+        h = std::max(1, static_cast<int>(std::lround(sprite.size.y * s)));
+        if (w > kMaxRaster || h > kMaxRaster) {
+            const float shrink = static_cast<float>(kMaxRaster) / static_cast<float>(std::max(w, h));
+            w = std::max(1, static_cast<int>(static_cast<float>(w) * shrink));
+            h = std::max(1, static_cast<int>(static_cast<float>(h) * shrink));
+        }
+    }
+    const std::string key = sprite.file.string() + "|" + std::to_string(w) + "x" + std::to_string(h);
+    if (const auto it = art_.find(key); it != art_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.texture;
+    }
+    if (failed_.contains(key)) return nullptr;
+    std::string error;
+    const Raster::SurfacePtr surface = Raster::Load(sprite.file, w, h, error);
+    SDL_Texture* tex = surface ? SDL_CreateTextureFromSurface(renderer_, surface.get()) : nullptr;
+    if (!tex) {
+        Log::Error("cannot draw sprite \"" + sprite.name + "\": " + (surface ? std::string(SDL_GetError()) : error));
+        failed_.insert(key);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    const std::size_t bytes = static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h) * 4;
+    art_.emplace(key, Art{tex, frame_, bytes});
+    artBytes_ += bytes;
+    return tex;
+}
+
+SDL_Texture* SpriteTextures::ForGame(const std::shared_ptr<Texture2D>& src) {
+    const int w = src->Width(), h = src->Height();
+    if (w <= 0 || h <= 0) return nullptr;
+    Game& g = game_[src.get()];
+    if (g.texture && (g.source.expired() || g.source.lock() != src || g.width != w || g.height != h)) {
+        SDL_DestroyTexture(g.texture);  // a new texture at a freed one's address
+        g = Game{};
+    }
+    if (!g.texture) {
+        g.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h);
+        if (!g.texture) {
+            Log::Error(std::string("cannot make a texture to draw: ") + SDL_GetError());
+            game_.erase(src.get());
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(g.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(g.texture, SDL_ScaleModeLinear);
+        g.source = src;
+        g.width = w;
+        g.height = h;
+        g.version = src->Version() + 1;  // forces the first full copy
+    }
+    g.lastUsed = frame_;
+    if (g.version != src->Version()) {
+        // Only the last Apply's region is known; after several, copy everything.
+        PixelRect region = src->AppliedDirty();
+        if (g.version + 1 != src->Version() || region.Empty()) region = {0, 0, w, h};
+        const SDL_Rect sdl{region.x, h - region.y - region.h, region.w, region.h};
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(g.texture, &sdl, &pixels, &pitch) == 0) {
+            src->CopyRGBA8(region, static_cast<std::uint8_t*>(pixels), pitch);
+            SDL_UnlockTexture(g.texture);
+        }
+        g.version = src->Version();
+    }
+    return g.texture;
+}
+
+std::map<std::string, SpriteTextures::Art, std::less<>>::iterator SpriteTextures::DropArt(
+    std::map<std::string, Art, std::less<>>::iterator it) {
+    SDL_DestroyTexture(it->second.texture);
+    artBytes_ -= it->second.bytes;
+    return art_.erase(it);
+}
+
+void SpriteTextures::EndFrame() {
+    ++frame_;
+    for (auto it = art_.begin(); it != art_.end();) {
+        if (frame_ - it->second.lastUsed > kKeepFrames) it = DropArt(it);
+        else ++it;
+    }
+    // Over budget: the least recently drawn go first, never what the last frame drew.
+    while (artBytes_ > kArtBudget) {
+        auto oldest = art_.end();
+        for (auto it = art_.begin(); it != art_.end(); ++it)
+            if (it->second.lastUsed + 1 < frame_ && (oldest == art_.end() || it->second.lastUsed < oldest->second.lastUsed)) oldest = it;
+        if (oldest == art_.end()) break;
+        DropArt(oldest);
+    }
+    for (auto it = game_.begin(); it != game_.end();) {
+        if (it->second.source.expired() || frame_ - it->second.lastUsed > kKeepFrames) {
+            SDL_DestroyTexture(it->second.texture);
+            it = game_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The renderer's textures for sprites: SVG art rasterised at the size it is drawn (bucketed in
+// steps of 1.25, so a window resize or a tween makes few rasters), PNG art once, and an 8-bit
+// copy of each game texture refreshed only where its last Apply changed it.
+#include <SDL.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+
+#include "platform/graphics/sprite.h"
+
+class Texture2D;
+
+class SpriteTextures {
+public:
+    explicit SpriteTextures(SDL_Renderer* renderer) : renderer_(renderer) {}
+    ~SpriteTextures();
+    SpriteTextures(const SpriteTextures&) = delete;
+    SpriteTextures& operator=(const SpriteTextures&) = delete;
+
+    // The texture for drawing `sprite` at `pixelScale` screen pixels per sprite pixel; null
+    // (logged once) when its art cannot be read.
+    SDL_Texture* For(const SpriteData& sprite, float pixelScale);
+    // Forgets what has not been drawn for a while.
+    void EndFrame();
+
+    // The raster size used for `size` at `pixelScale`: the next step of 1.25 at or above it.
+    static float BucketScale(float pixelScale);
+
+private:
+    struct Art {
+        SDL_Texture* texture = nullptr;
+        std::uint64_t lastUsed = 0;
+        std::size_t bytes = 0;
+    };
+    struct Game {
+        std::weak_ptr<Texture2D> source;
+        SDL_Texture* texture = nullptr;
+        std::uint64_t version = 0;
+        int width = 0, height = 0;
+        std::uint64_t lastUsed = 0;
+    };
+    SDL_Texture* ForArt(const SpriteData& sprite, float pixelScale);
+    SDL_Texture* ForGame(const std::shared_ptr<Texture2D>& tex);
+    std::map<std::string, Art, std::less<>>::iterator DropArt(std::map<std::string, Art, std::less<>>::iterator it);
+
+    SDL_Renderer* renderer_;
+    std::map<std::string, Art, std::less<>> art_;
+    std::unordered_map<const Texture2D*, Game> game_;
+    std::set<std::string, std::less<>> failed_;
+    std::size_t artBytes_ = 0;
+    std::uint64_t frame_ = 0;
+};

@@ -1,0 +1,46 @@
+#include "platform/scene/camera.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/base/log.h"
+
+Camera& Camera::Main() {
+    static Camera main;
+    return main;
+}
+
+void Camera::SetScreenSize(int width, int height) {
+    if (width < 1 || height < 1) {
+        Log::Error("camera: ignoring screen size " + std::to_string(width) + "x" + std::to_string(height));
+        return;
+    }
+    width_ = width;
+    height_ = height;
+}
+
+float Camera::PixelsPerUnit() const {
+    // Uniform fit: the reference view stays whole, the longer side shows more around it.
+    const float scale = std::min(static_cast<float>(width_) / kReferenceWidth, static_cast<float>(height_) / kReferenceHeight);
+    return scale * kCanvasUnitsPerWorldUnit;
+}
+
+Vec3 Camera::ScreenToWorld(Vec2 screen) const {
+    const float ppu = PixelsPerUnit();
+    return {(screen.x - static_cast<float>(width_) * 0.5f) / ppu, (screen.y - static_cast<float>(height_) * 0.5f) / ppu, 0};
+}
+
+Vec2 Camera::WorldToScreen(Vec3 world) const {
+    const float ppu = PixelsPerUnit();
+    return {world.x * ppu + static_cast<float>(width_) * 0.5f, world.y * ppu + static_cast<float>(height_) * 0.5f};
+}
+
+Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
+    const Vec2 s = WorldToScreen(world);
+    return {s.x, s.y, world.z - kZ};
+}
+
+Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
+    const Vec3 w = ScreenToWorld(screen.xy());
+    return {w.x, w.y, kZ + screen.z};
+}

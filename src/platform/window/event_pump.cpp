@@ -1,0 +1,97 @@
+#include "platform/window/event_pump.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include "platform/device/device.h"
+#include "platform/input/input.h"
+#include "platform/render/renderer.h"
+
+namespace {
+// The finger that drives the pointer; part of the input singleton's state.
+std::optional<SDL_FingerID>& PointerFinger() {
+    static std::optional<SDL_FingerID> finger;
+    return finger;
+}
+
+Vec2 ToScreen(const Renderer& r, int x, int y) {
+    // Mouse events come in window points; high-DPI windows have more pixels than points.
+    float sx = 1, sy = 1;
+    if (SDL_Window* win = SDL_GetMouseFocus()) {
+        int pw = 0, ph = 0, ww = 0, wh = 0;
+        SDL_GetWindowSizeInPixels(win, &pw, &ph);
+        SDL_GetWindowSize(win, &ww, &wh);
+        if (ww > 0 && wh > 0) {
+            sx = static_cast<float>(pw) / static_cast<float>(ww);
+            sy = static_cast<float>(ph) / static_cast<float>(wh);
+        }
+    }
+    // SDL counts rows from the top; the game counts from the bottom.
+    return {static_cast<float>(x) * sx + sx * 0.5f, static_cast<float>(r.Height()) - (static_cast<float>(y) + 0.5f) * sy};
+}
+}  // namespace
+
+namespace EventPump {
+bool Pump(Renderer& renderer) {
+    bool open = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: open = false; break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    int w = 0, h = 0;
+                    if (SDL_Window* win = SDL_GetWindowFromID(e.window.windowID)) SDL_GetWindowSizeInPixels(win, &w, &h);
+                    if (w > 0 && h > 0) renderer.HandleResize(w, h);
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                Input::FeedPointer(ToScreen(renderer, e.button.x, e.button.y), e.type == SDL_MOUSEBUTTONDOWN);
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                Input::FeedPointer(ToScreen(renderer, e.motion.x, e.motion.y), (e.motion.state & SDL_BUTTON_LMASK) != 0);
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                // The first finger down is the pointer until it lifts; a second hand on the
+                // screen neither moves nor releases it.
+                std::optional<SDL_FingerID>& finger = PointerFinger();
+                if (e.type == SDL_FINGERDOWN && !finger) finger = e.tfinger.fingerId;
+                if (!finger || *finger != e.tfinger.fingerId) break;
+                if (e.type == SDL_FINGERUP) finger.reset();
+                // Fingers come as fractions of the window, top down.
+                const float w = static_cast<float>(renderer.Width()), h = static_cast<float>(renderer.Height());
+                Input::FeedPointer({e.tfinger.x * w, (1.0f - e.tfinger.y) * h}, e.type != SDL_FINGERUP);
+                break;
+            }
+            case SDL_KEYDOWN:
+                // A held key repeats; one press is one step back.
+                if (e.key.repeat == 0 && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) Input::FeedBack();
+                break;
+            default: break;
+        }
+    }
+    return open && !Device::QuitRequested();
+}
+
+double Now() {
+    using clock = std::chrono::steady_clock;
+    static const clock::time_point start = clock::now();
+    return std::chrono::duration<double>(clock::now() - start).count();
+}
+
+void PaceFrame(double seconds) {
+    static double last = Now();
+    const double target = last + seconds;
+    const double now = Now();
+    if (target > now) std::this_thread::sleep_for(std::chrono::duration<double>(target - now));
+    last = std::max(target, Now() - seconds);
+}
+}  // namespace EventPump

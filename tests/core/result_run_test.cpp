@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
-#include "game_run.h"
+#include "support/game_binary.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -14,7 +15,7 @@ using nlohmann::json;
 namespace {
 
 TEST(ResultRun, ScriptedCelebrationPlaysTheResultSoundsSpawnsThirtyEffectsAndUnlocks) {
-    const fs::path dir = game_run::FreshDir("result-run");
+    const fs::path dir = support::FreshDir("result-run");
     // What a game's Co_OpenResult does first (hide the buttons, lock), then the celebration.
     std::ofstream(dir / "script.json") << R"([
         {"wait": 0.5},
@@ -28,17 +29,17 @@ TEST(ResultRun, ScriptedCelebrationPlaysTheResultSoundsSpawnsThirtyEffectsAndUnl
         {"screenshot": "celebration.png"},
         {"wait": 2.0}
     ])";
-    const game_run::Result run =
-        game_run::Game("--headless --seed 7 --network off --assets " WOBBLEBUS_SOURCE_DIR "/assets --script " +
-                           (dir / "script.json").string() + " --trace " + (dir / "trace.jsonl").string() + " --out " +
-                           (dir / "out").string(),
-                       dir);
+    const support::Run run =
+        support::Game({"--headless", "--seed", "7", "--network", "off", "--assets", WOBBLEBUS_SOURCE_DIR "/assets",
+                       "--script", (dir / "script.json").string(), "--trace", (dir / "trace.jsonl").string(), "--out",
+                       (dir / "out").string()},
+                      dir);
     ASSERT_EQ(run.exitCode, 0) << run.output;
 
     std::vector<std::string> sounds;
     std::vector<json> fx, states;
     double shotAt = -1, resultAt = -1;
-    for (const json& e : game_run::ReadTrace(dir / "trace.jsonl")) {
+    for (const json& e : run.trace) {
         const std::string ev = e["ev"];
         if (ev == "sound") sounds.push_back(e["op"].get<std::string>() + " " + e.value("id", e.value("type", "")));
         if (ev == "sound" && e["op"] == "play" && e["id"] == "Result1") resultAt = e["t"];

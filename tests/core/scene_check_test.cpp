@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 
-#include "game_run.h"
+#include "support/game_binary.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ void Erase(json& catalogue, const std::string& id) {
 }
 
 TEST(SceneCheck, FailsNamingEachSoundTheCatalogueLacks) {
-    const fs::path dir = game_run::FreshDir("scene-check");
+    const fs::path dir = support::FreshDir("scene-check");
     const fs::path assets = dir / "assets";
     fs::copy(kAssets, assets, fs::copy_options::recursive);
     json original;
@@ -52,7 +53,7 @@ TEST(SceneCheck, FailsNamingEachSoundTheCatalogueLacks) {
         json catalogue = original;
         c.edit(catalogue);
         std::ofstream(assets / "scene/audio.json") << catalogue.dump(1);
-        const game_run::Result r = game_run::Game("--check-scene --assets " + assets.string(), dir);
+        const support::Run r = support::Game({"--check-scene", "--assets", assets.string()}, dir);
         if (!c.missing) {
             EXPECT_EQ(r.exitCode, 0) << r.output;
             EXPECT_NE(r.output.find("scene ok"), std::string::npos) << r.output;

@@ -1,31 +1,31 @@
 // The shipped demo walks every screen and the shape game from start-up to the quit question's OK.
 #include <gtest/gtest.h>
 
-#include "e2e/e2e_support.h"
+#include "support/game_binary.h"
 
 TEST(Demo, PlaysEveryScreenAndEndsByQuittingTheSameWayEveryTime) {
-    const auto dir = e2e::FreshDir("demo");
-    const auto run = e2e::Game({"--demo", "--out", dir.string()}, dir);
+    const auto dir = support::FreshDir("demo");
+    const auto run = support::Game({"--demo", "--out", dir.string()}, dir);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     // A second run writes the same screenshots, byte for byte, and the same trace.
-    const auto again = e2e::FreshDir("demo_again");
-    const auto second = e2e::Game({"--demo", "--out", again.string()}, again);
+    const auto again = support::FreshDir("demo_again");
+    const auto second = support::Game({"--demo", "--out", again.string()}, again);
     ASSERT_EQ(second.exitCode, 0) << second.output;
     EXPECT_EQ(second.trace, run.trace);
-    for (const auto& s : e2e::Events(run.trace, "screenshot")) {
+    for (const auto& s : support::Events(run.trace, "screenshot")) {
         const std::string file = s["file"].get<std::string>();
-        EXPECT_EQ(e2e::ReadFile(again / file), e2e::ReadFile(dir / file)) << file << " differs between two runs";
+        EXPECT_EQ(support::ReadFile(again / file), support::ReadFile(dir / file)) << file << " differs between two runs";
     }
     EXPECT_NE(run.output.find(dir.string()), std::string::npos) << "the demo says where its screenshots went";
-    const auto shots = e2e::Events(run.trace, "screenshot");
+    const auto shots = support::Events(run.trace, "screenshot");
     EXPECT_EQ(shots.size(), 16u);
     for (const auto& s : shots) EXPECT_GT(std::filesystem::file_size(dir / s["file"].get<std::string>()), 10000u);
     // The road through the game: the car's own pool narrated, the house assembled, the celebration,
     // then back to the game choice with the network off, and the quit question's OK.
-    EXPECT_NE(e2e::Find(run.trace, {{"ev", "sound"}, {"id", "yellow_Tutorial"}}), nullptr);
-    EXPECT_NE(e2e::Find(run.trace, {{"ev", "sound"}, {"id", "Result1"}}), nullptr);
-    EXPECT_EQ(e2e::Events(run.trace, "quit").size(), 1u);
-    const auto ends = e2e::Events(run.trace, "end");
+    EXPECT_NE(support::Find(run.trace, {{"ev", "sound"}, {"id", "yellow_Tutorial"}}), nullptr);
+    EXPECT_NE(support::Find(run.trace, {{"ev", "sound"}, {"id", "Result1"}}), nullptr);
+    EXPECT_EQ(support::Events(run.trace, "quit").size(), 1u);
+    const auto ends = support::Events(run.trace, "end");
     ASSERT_EQ(ends.size(), 1u);
     EXPECT_EQ(ends[0]["ok"], true);
     EXPECT_EQ(ends[0]["package"], "NONE");

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/e2e_support.h"
+#include "support/game_binary.h"
 
 namespace {
 const nlohmann::json kSteps = nlohmann::json::parse(R"([
@@ -23,21 +23,21 @@ std::vector<std::string> DemoScene() { return {"--scene", "demo/scene.json", "--
 }  // namespace
 
 TEST(EngineDemo, SameSeedSameScreenshotsAndTheTapIsLogged) {
-    const auto one = e2e::Script(kSteps, e2e::FreshDir("engine_demo_1"), DemoScene());
-    const auto two = e2e::Script(kSteps, e2e::FreshDir("engine_demo_2"), DemoScene());
+    const auto one = support::Script(kSteps, support::FreshDir("engine_demo_1"), DemoScene());
+    const auto two = support::Script(kSteps, support::FreshDir("engine_demo_2"), DemoScene());
     ASSERT_EQ(one.exitCode, 0) << one.output;
     ASSERT_EQ(two.exitCode, 0) << two.output;
     for (const char* file : {"a.png", "b.png"}) {
-        const std::string a = e2e::ReadFile(one.out / file);
+        const std::string a = support::ReadFile(one.out / file);
         ASSERT_GT(a.size(), 1000u) << file;
-        EXPECT_EQ(a, e2e::ReadFile(two.out / file)) << file << " differs between two runs with one seed";
+        EXPECT_EQ(a, support::ReadFile(two.out / file)) << file << " differs between two runs with one seed";
     }
     // The sprite moved between the screenshots.
-    EXPECT_NE(e2e::ReadFile(one.out / "a.png"), e2e::ReadFile(one.out / "b.png"));
-    EXPECT_NE(e2e::Find(one.trace, {{"ev", "log"}, {"text", "demo button tapped 1"}}), nullptr);
-    EXPECT_NE(e2e::Find(one.trace, {{"ev", "anim"}, {"name", "wave"}, {"loop", true}}), nullptr);
-    EXPECT_EQ(e2e::Events(one.trace, "screenshot").size(), 2u);
-    const auto ends = e2e::Events(one.trace, "end");
+    EXPECT_NE(support::ReadFile(one.out / "a.png"), support::ReadFile(one.out / "b.png"));
+    EXPECT_NE(support::Find(one.trace, {{"ev", "log"}, {"text", "demo button tapped 1"}}), nullptr);
+    EXPECT_NE(support::Find(one.trace, {{"ev", "anim"}, {"name", "wave"}, {"loop", true}}), nullptr);
+    EXPECT_EQ(support::Events(one.trace, "screenshot").size(), 2u);
+    const auto ends = support::Events(one.trace, "end");
     ASSERT_EQ(ends.size(), 1u);
     EXPECT_EQ(ends[0]["ok"], true);
 }
@@ -64,31 +64,31 @@ TEST(EngineDemo, AStepThatCannotBeCarriedOutEndsTheRunWithCodeOneNamingIt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto run = e2e::Script(nlohmann::json::parse(c.steps), e2e::FreshDir("engine_demo_fail"), DemoScene());
+        const auto run = support::Script(nlohmann::json::parse(c.steps), support::FreshDir("engine_demo_fail"), DemoScene());
         EXPECT_EQ(run.exitCode, 1) << run.output;
         const std::size_t steps = nlohmann::json::parse(c.steps).size();
         EXPECT_NE(run.output.find("script step " + std::to_string(steps) + " "), std::string::npos) << run.output;
         EXPECT_NE(run.output.find(c.why), std::string::npos) << run.output;
-        EXPECT_EQ(e2e::Events(run.trace, "log").size(), 0u) << "the tap was never made";
-        const auto ends = e2e::Events(run.trace, "end");
+        EXPECT_EQ(support::Events(run.trace, "log").size(), 0u) << "the tap was never made";
+        const auto ends = support::Events(run.trace, "end");
         ASSERT_EQ(ends.size(), 1u);
         EXPECT_EQ(ends[0]["ok"], false);
     }
 }
 
 TEST(SceneCheck, ShippedAssetsPass) {
-    const auto dir = e2e::FreshDir("check_ok");
-    const auto run = e2e::Game({"--check-scene"}, dir);
+    const auto dir = support::FreshDir("check_ok");
+    const auto run = support::Game({"--check-scene"}, dir);
     EXPECT_EQ(run.exitCode, 0) << run.output;
 }
 
 TEST(SceneCheck, AMissingSpriteIsNamedWithItsObjectAndField) {
-    const auto dir = e2e::FreshDir("check_missing");
+    const auto dir = support::FreshDir("check_missing");
     const auto assets = dir / "assets";
-    std::filesystem::copy(e2e::Assets(), assets, std::filesystem::copy_options::recursive);
+    std::filesystem::copy(support::Assets(), assets, std::filesystem::copy_options::recursive);
     // The demo scene's mover shows the Demo atlas's "mover" sprite; delete its file.
     ASSERT_TRUE(std::filesystem::remove(assets / "atlas" / "Demo" / "mover.svg"));
-    const auto run = e2e::Game({"--check-scene", "--assets", assets.string(), "--scene", "demo/scene.json"}, dir);
+    const auto run = support::Game({"--check-scene", "--assets", assets.string(), "--scene", "demo/scene.json"}, dir);
     EXPECT_NE(run.exitCode, 0);
     EXPECT_NE(run.output.find("Mover"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("SpriteRenderer.sprite"), std::string::npos) << run.output;
@@ -96,13 +96,13 @@ TEST(SceneCheck, AMissingSpriteIsNamedWithItsObjectAndField) {
 
 TEST(SceneCheck, ABadSceneFailsToLoadWithExitCodeTwoNamingFileObjectAndField) {
     // A small assets folder: the engine demo's scene and the art it draws.
-    const auto dir = e2e::FreshDir("bad_scene");
+    const auto dir = support::FreshDir("bad_scene");
     const auto assets = dir / "assets";
     for (const char* part : {"atlas/Demo", "atlas/Buses", "skeletons"}) {
         std::filesystem::create_directories(assets / part);
-        std::filesystem::copy(e2e::Assets() / part, assets / part, std::filesystem::copy_options::recursive);
+        std::filesystem::copy(support::Assets() / part, assets / part, std::filesystem::copy_options::recursive);
     }
-    const nlohmann::json good = nlohmann::json::parse(e2e::ReadFile(e2e::Assets() / "demo" / "scene.json"));
+    const nlohmann::json good = nlohmann::json::parse(support::ReadFile(support::Assets() / "demo" / "scene.json"));
     auto component = [](nlohmann::json& scene, const char* object) -> nlohmann::json& {
         for (auto& o : scene["objects"])
             if (o["name"] == object) return o["components"][0];
@@ -133,7 +133,7 @@ TEST(SceneCheck, ABadSceneFailsToLoadWithExitCodeTwoNamingFileObjectAndField) {
         };
         for (const auto& args : modes) {
             SCOPED_TRACE(args[0]);
-            const auto run = e2e::Game(args, dir);
+            const auto run = support::Game(args, dir);
             EXPECT_EQ(run.exitCode, 2) << run.output;
             // One line holds the file, the object and the field.
             bool named = false;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/game_manager.h"
-#include "game_scene_fixture.h"
+#include "support/game_scene.h"
 #include "localisation/localized_text.h"
 #include "menus/main_lobby.h"
 #include "menus/popup_manager.h"

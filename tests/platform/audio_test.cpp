@@ -8,7 +8,7 @@
 
 #include "platform/device/device.h"
 #include "platform/scene/scene.h"
-#include "render_fixture.h"
+#include "support/render_fixture.h"
 #include "sound/wav_file.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "platform/scene/game_object.h"
 #include "platform/graphics/image.h"
 #include "platform/input/input.h"
-#include "pointer_fixture.h"
+#include "support/pointer_fixture.h"
 
 namespace {
 // A 200 x 100 button at the canvas centre.

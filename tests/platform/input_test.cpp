@@ -10,7 +10,7 @@
 #include "platform/scene/game_object.h"
 #include "platform/graphics/image.h"
 #include "platform/input/ui_hit.h"
-#include "pointer_fixture.h"
+#include "support/pointer_fixture.h"
 
 namespace {
 // Records every pointer event it gets as "Object:event".

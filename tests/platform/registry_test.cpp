@@ -7,7 +7,7 @@
 #include <typeindex>
 #include <vector>
 
-#include "core_test_support.h"
+#include "support/engine_scene.h"
 #include "platform/scene/component.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/reflect.h"

@@ -7,7 +7,7 @@
 #include "platform/render/renderer.h"
 #include "platform/scene/scene.h"
 #include "platform/graphics/texture.h"
-#include "render_fixture.h"
+#include "support/render_fixture.h"
 
 namespace {
 using namespace render_fixture;

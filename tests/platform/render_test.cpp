@@ -14,7 +14,7 @@
 #include "platform/scene/scene.h"
 #include "platform/graphics/sprite_renderer.h"
 #include "platform/graphics/texture.h"
-#include "render_fixture.h"
+#include "support/render_fixture.h"
 
 namespace {
 using namespace render_fixture;

@@ -6,7 +6,7 @@
 
 #include "platform/graphics/sprite.h"
 #include "platform/graphics/texture.h"
-#include "render_fixture.h"
+#include "support/render_fixture.h"
 
 namespace {
 using render_fixture::AssetsScope;

@@ -11,7 +11,7 @@
 #include "platform/scene/scene.h"
 #include "platform/flow/sequence.h"
 #include "platform/graphics/texture.h"
-#include "render_fixture.h"
+#include "support/render_fixture.h"
 
 namespace {
 using namespace render_fixture;

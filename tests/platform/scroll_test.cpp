@@ -8,7 +8,7 @@
 #include "platform/input/button.h"
 #include "platform/scene/game_object.h"
 #include "platform/graphics/image.h"
-#include "pointer_fixture.h"
+#include "support/pointer_fixture.h"
 
 namespace {
 // A list 1000 x 300 canvas units at the canvas centre with 3000 units of content: the content

@@ -9,7 +9,7 @@
 #include "platform/scene/scene.h"
 #include "platform/anim/skeleton_data.h"
 #include "platform/base/trace.h"
-#include "render_fixture.h"
+#include "support/render_fixture.h"
 
 namespace {
 using render_fixture::AssetsScope;

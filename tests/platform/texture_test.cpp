@@ -12,7 +12,7 @@
 
 #include "platform/graphics/resources.h"
 #include "platform/graphics/sprite.h"
-#include "render_fixture.h"
+#include "support/render_fixture.h"
 
 namespace {
 using render_fixture::AssetsScope;

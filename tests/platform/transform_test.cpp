@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "core_test_support.h"
+#include "support/engine_scene.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "core_test_support.h"
+#include "support/engine_scene.h"
 #include "platform/scene/game_object.h"
 #include "platform/graphics/image.h"
 #include "platform/scene/scene.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core_test_support.h"
+#include "support/engine_scene.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_loader.h"

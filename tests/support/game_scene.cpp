@@ -1,4 +1,4 @@
-#include "game_scene_fixture.h"
+#include "support/game_scene.h"
 
 #include <filesystem>
 #include <stdexcept>

@@ -1,12 +1,12 @@
 #pragma once
-// Runs the game binary headless and reads back what it wrote.
+// Runs the game binary from a test, headless, and reads back what it wrote.
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-namespace e2e {
+namespace support {
 struct Run {
     int exitCode = -1;
     std::string output;  // standard output and error
@@ -25,4 +25,4 @@ std::string ReadFile(const std::filesystem::path& p);
 std::vector<nlohmann::json> Events(const std::vector<nlohmann::json>& trace, const std::string& ev);
 // The first event with these members, or null.
 const nlohmann::json* Find(const std::vector<nlohmann::json>& trace, const nlohmann::json& pattern);
-}  // namespace e2e
+}  // namespace support

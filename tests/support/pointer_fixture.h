@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "core_test_support.h"
+#include "support/engine_scene.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/component.h"
 #include "platform/scene/game_object.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core_test_support.h"
+#include "support/engine_scene.h"
 #include "platform/scene/camera.h"
 #include "platform/graphics/image.h"
 #include "platform/render/renderer.h"

@@ -1,4 +1,4 @@
-#include "e2e/e2e_support.h"
+#include "support/game_binary.h"
 
 #include <array>
 #include <cstdio>
@@ -8,7 +8,7 @@
 
 #include <unistd.h>
 
-namespace e2e {
+namespace support {
 std::filesystem::path SourceDir() { return WOBBLEBUS_SOURCE_DIR; }
 std::filesystem::path Assets() { return SourceDir() / "assets"; }
 
@@ -26,7 +26,7 @@ struct MadeDirs {
 std::filesystem::path FreshDir(const std::string& name) {
     // The process id keeps apart the same test run from two build folders at once.
     static MadeDirs made;
-    const auto dir = std::filesystem::temp_directory_path() / ("wobblebus_e2e_" + name + "_" + std::to_string(::getpid()));
+    const auto dir = std::filesystem::temp_directory_path() / ("wobblebus_test_" + name + "_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     made.dirs.push_back(dir);
@@ -95,4 +95,4 @@ const nlohmann::json* Find(const std::vector<nlohmann::json>& trace, const nlohm
     }
     return nullptr;
 }
-}  // namespace e2e
+}  // namespace support

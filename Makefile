@@ -4,7 +4,7 @@ BUILD ?= build
 OUT ?= out/demo
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup configure build run demo test bench check-scene clean
+.PHONY: all setup configure build game run demo test bench check-scene clean
 
 all: build
 
@@ -17,15 +17,19 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
+game: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target wobblebus
+
 # A window when there is a display; otherwise the headless demo that plays every screen.
-run: build
+# Builds the game alone: the tests and benchmarks are built by `make test` and `make bench`.
+run: game
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then $(BUILD)/wobblebus; \
 	else $(BUILD)/wobblebus --demo --out $(OUT); fi
 
-demo: build
+demo: game
 	@$(BUILD)/wobblebus --demo --out $(OUT)
 
-check-scene: build
+check-scene: game
 	@$(BUILD)/wobblebus --check-scene
 
 test: build

@@ -1,4 +1,5 @@
 // What follows an accepted drop, step by step: waits, tweens, effects and sounds.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -145,7 +146,8 @@ TEST_F(SequencesTest, PieceDivesComesUpTintedAndRestsAtItsSpot) {
         if (!sunk && t > 1.3 + kFrame) {
             sunk = true;
             EXPECT_EQ(obj.LocalScale(), (Vec3{0, 0, 0}));
-            EXPECT_LT(Vec3::Distance(obj.Position(), pool + Vec3{4, -1.5f, 0}), 1e-3f);
+            // A nudge of (4, -1.5) canvas units: it stays on its pool.
+            EXPECT_LT(Vec3::Distance(obj.Position(), pool + Vec3{0.04f, -0.015f, 0}), 1e-3f);
         }
         if (!shadowSeen && cm->ShadowObj->ActiveSelf()) shadowSeen = true, shadowAtShow = cm->ShadowObj->Position();
         if (t < 5.2) tintAtOut = obj.GetComponent<Image>()->color;
@@ -167,7 +169,7 @@ TEST_F(SequencesTest, PieceDivesComesUpTintedAndRestsAtItsSpot) {
 
     const double t3 = FirstEvent(Find("show"), cm->ShadowObj->Path(), t0, "shadow");
     ExpectAfter(t2, t3, 0.7, "shadow");
-    EXPECT_LT(Vec3::Distance(shadowAtShow, pool + Vec3{4 - 0.4f, -1.5f + 0.4f, 0}), 1e-3f);
+    EXPECT_LT(Vec3::Distance(shadowAtShow, pool + Vec3{0.04f - 0.4f, -0.015f + 0.4f, 0}), 1e-3f);
     const double t4 = First(SoundTimes("Change_ShadowMove"), t0, "swim");
     ExpectAfter(t3, t4, 0.3, "swim");
     const double t5 = First(SoundTimes("Change_Out"), t0, "out");
@@ -191,6 +193,46 @@ TEST_F(SequencesTest, PieceDivesComesUpTintedAndRestsAtItsSpot) {
     ExpectAfter(t5, t8, 3.0, "the next piece", 2);
     EXPECT_FLOAT_EQ(cm->BGObj->LocalPosition().x, ChangeManager::BG_ORIGNAL_POS);
     EXPECT_TRUE(GameErrors().empty()) << GameErrors().front();
+}
+
+// The pool's drawn rectangle in world units, where it is now.
+struct Bounds {
+    float left, right, bottom, top;
+    bool Holds(Vec3 p) const { return p.x >= left && p.x <= right && p.y >= bottom && p.y <= top; }
+};
+Bounds DrawnBounds(const GameObject& pool) {
+    const Vec2 half = pool.rect->size * 0.5f;
+    const Vec3 lo = pool.TransformPoint({-half.x, -half.y, 0}), hi = pool.TransformPoint({half.x, half.y, 0});
+    return {std::min(lo.x, hi.x), std::max(lo.x, hi.x), std::min(lo.y, hi.y), std::max(lo.y, hi.y)};
+}
+
+TEST_F(SequencesTest, EveryPoolKeepsTheSplashAndTheShadowOfItsPiece) {
+    OpenGame(PackageType::tuvak);  // five pieces: one for every pool
+    PlayCar();
+    for (int c = 0; c < 5; ++c) {
+        SCOPED_TRACE("pool " + std::to_string(c));
+        ChangeObject* piece = PieceInPlay();
+        ASSERT_NE(piece, nullptr);
+        const GameObject& pool = *cm->CarStartPos[static_cast<std::size_t>(c)];
+        const Bounds bounds = DrawnBounds(pool);
+        Drag(piece->gameObject(), pool.Position());
+        const double drop = Now() - kFrame;
+        Vec3 shadowAtShow{};
+        bool shadowSeen = false;
+        while (Now() < drop + 2.2) {  // the shadow comes 1.97 s after the drop
+            Frame();
+            if (!shadowSeen && cm->ShadowObj->ActiveSelf()) shadowSeen = true, shadowAtShow = cm->ShadowObj->Position();
+        }
+        const auto fx = FxSince(drop);
+        ASSERT_FALSE(fx.empty());
+        const char* const splashes[] = {"WATER_YELLOW", "WATER_RED", "WATER_BLUE", "WATER_GREEN", "WATER_WHITE"};
+        EXPECT_EQ(fx[0].Str("name"), splashes[c]);
+        EXPECT_TRUE(bounds.Holds(fx[0].Pos())) << "splash at " << fx[0].Pos().x << ", " << fx[0].Pos().y;
+        ASSERT_TRUE(shadowSeen);
+        EXPECT_TRUE(bounds.Holds(shadowAtShow)) << "shadow at " << shadowAtShow.x << ", " << shadowAtShow.y;
+        RunUntil([&] { return cm->HouseObjectList().size() == static_cast<std::size_t>(c + 2) || cm->HouseNum() == 5; }, 12);
+        Run(0.5f);
+    }
 }
 
 TEST_F(SequencesTest, ThreePieceHouseAssemblesWithStaggeredDelays) {

@@ -28,6 +28,12 @@ void MoveLocalXY(GameObject& obj, const GameObject& to, float time) {
     Tween::MoveTo(obj, {target.x, target.y, obj.LocalPosition().z}, time, kLocal);
 }
 
+// A move by along the piece's own axes, in the units of its frame (canvas units under the
+// garden): a nudge that keeps the piece, and so its splash and shadow, on its pool.
+void MoveByLocal(GameObject& obj, Vec3 offset, float time) {
+    Tween::MoveTo(obj, obj.LocalPosition() + offset, time, kLocal);
+}
+
 void RotateZ(GameObject& obj, float z, float time, float delay) {
     const Vec3 e = obj.LocalEuler();
     Tween::RotateTo(obj, {e.x, e.y, z}, time, Delayed(delay));
@@ -108,7 +114,7 @@ Sequence ChangeManager::Co_HouseMoveAni() {
 
     if (ChangeObject* piece = PieceInPlay()) {
         Tween::ScaleTo(piece->gameObject(), Uniform(0), 0.3f);
-        Tween::MoveBy(piece->gameObject(), {4, -1.5f, 0}, 0.3f);
+        MoveByLocal(piece->gameObject(), {4, -1.5f, 0}, 0.3f);
     }
     co_await Wait::Seconds{0.27f};
 

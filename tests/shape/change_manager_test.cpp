@@ -184,6 +184,32 @@ TEST_F(ChangeManagerTest, PressOnNewPieceLightsOwnPoolAtOnceOthersFollow) {
     PointerUp();
 }
 
+TEST_F(ChangeManagerTest, PieceHeldWhileGrowingAndDroppedBeforeEveryOutlineAppeared) {
+    OpenGame(PackageType::quindo);
+    Run(1.1f);
+    Drag(cm->CarObject->gameObject(), PoolPos(2));
+    // The first piece has just been spawned: the outlines are still coming up one by one.
+    RunUntil([&] { return !cm->HouseObjectList().empty(); }, 12);
+    ASSERT_EQ(cm->HouseObjectList().size(), 1u);
+    ChangeObject* piece = PieceInPlay();
+    ASSERT_NE(piece, nullptr);
+    GameObject& obj = piece->gameObject();
+    Run(0.05f);
+    // Pressed while it still grows in: the held size takes over from the growth.
+    PointerDown(obj.Position());
+    Run(0.22f);
+    const float held = piece->GetScale();
+    EXPECT_EQ(obj.LocalScale(), (Vec3{held, held, held}));
+    PointerMove(PoolPos(4));
+    PointerUp();  // released 0.32 s after it appeared, before the fifth outline
+    ASSERT_TRUE(piece->Correct());
+    for (int frame = 0; frame < 60; ++frame) {
+        Frame();
+        for (std::size_t i = 0; i < cm->OutLines.size(); ++i)
+            ASSERT_FALSE(cm->OutLines[i]->ActiveSelf()) << "outline " << i << " lit during the dive, frame " << frame;
+    }
+}
+
 // Where back or home can come: anywhere before the celebration begins, also while the child
 // holds the car or a piece.
 struct Phase {

@@ -178,6 +178,7 @@ void ChangeManager::CheckPosition(int targetNum, ChangeObject& changeObj, bool d
         if (Vec3::Distance(piecePos, poolPos) > reach) continue;
 
         if (targetNum < 0) {
+            ++outLineRun_;
             changeObj.gameObject().SetPosition(poolPos);
             changeObj.CorrectAnswer();
             StartSequence(Co_HouseMoveAni());
@@ -237,8 +238,10 @@ void ChangeManager::StartHouseObj() {
 }
 
 Sequence ChangeManager::Co_OutLineDelay() {
+    const std::uint32_t run = ++outLineRun_;
     for (std::size_t i = 0; i < OutLines.size(); ++i) {
         if (i > 0) co_await Wait::Seconds{kOutLineStep};
+        if (run != outLineRun_) co_return;  // the piece was accepted: its dive keeps the outlines off
         if (OutLines[i]) OutLines[i]->SetActive(true);
     }
 }
@@ -246,6 +249,7 @@ Sequence ChangeManager::Co_OutLineDelay() {
 void ChangeManager::Close() {
     // Hiding ends every sequence started on the controller, the sound sequences too.
     gameObject().SetActive(false);
+    ++outLineRun_;
     if (CarObject) CarObject->PosMove({});
     if (ShadowObj) Tween::Stop(*ShadowObj);
     if (BGObj) {

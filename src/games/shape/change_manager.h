@@ -1,6 +1,7 @@
 #pragma once
 // The shape-building game: the car goes into the pool of its colour, then each house piece into
 // any pool, and the coloured pieces build the house.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -126,4 +127,6 @@ private:
     int _SelectColorNum = 0;
     Atlas _SelectAtlas;
     ChangeObjectData* _ObjectData = nullptr;
+    // Bumped when a piece is accepted or the game closes: a running outline sequence then stops.
+    std::uint32_t outLineRun_ = 0;
 };

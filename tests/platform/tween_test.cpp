@@ -82,6 +82,25 @@ TEST_F(TweenTest, MoveByGoesAlongTheObjectsOwnAxesInWorldUnits) {
     }
 }
 
+TEST_F(TweenTest, RotateToTakesTheShortWayRound) {
+    const struct {
+        float from, to;
+        float halfway;  // the angle halfway through, as the piece is seen (modulo a turn)
+    } cases[] = {
+        {350, 0, 355}, {10, 350, 0}, {0, 270, 315}, {90, 0, 45}, {720, 30, 15}, {-170, 170, 180},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
+        obj.SetLocalEuler({0, 0, c.from});
+        Tween::RotateTo(obj, {0, 0, c.to}, 1.0f, {.space = Space::Local});
+        Seconds(0.5f);
+        EXPECT_NEAR(std::remainder(obj.LocalEuler().z - c.halfway, 360.0f), 0, kTol) << obj.LocalEuler().z;
+        Seconds(0.6f);
+        EXPECT_FALSE(Tween::IsTweening(obj));
+        EXPECT_NEAR(obj.LocalEuler().z, c.to, kTol) << "it ends on the angle it was given";
+    }
+}
+
 TEST_F(TweenTest, TargetsAreInWorldOrLocalSpaceAsAsked) {
     parent.SetLocalPosition({5, 0, 0});
     parent.SetLocalScale({2, 2, 1});

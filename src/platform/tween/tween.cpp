@@ -108,6 +108,8 @@ void TweenSystem::Begin(Running& t) {
             t.to = t.target;
             // A world angle is reached by turning the local one less what the parents add.
             if (!local && o.Parent()) t.to[2] -= o.Parent()->WorldRotationZ();
+            // The short way round: start from the same angle taken within half a turn of the target.
+            for (int i = 0; i < 3; ++i) t.from[i] = t.to[i] + std::remainder(t.from[i] - t.to[i], 360.0f);
             break;
         case Property::Color: {
             const Graphic* g = GraphicOf(o);

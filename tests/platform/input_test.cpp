@@ -18,11 +18,18 @@ class Probe : public Component {
 public:
     std::vector<std::string>* journal = nullptr;
     bool wants = false;
+    bool refuse = false;  // turns the press away: stops wanting the pointer, switches its collider off
     bool WantsPointer() const override { return wants; }
-    void OnPointerDown(const PointerEvent& e) override { Note("down", e.screenPosition); }
+    void OnPointerDown(const PointerEvent& e) override {
+        Note("down", e.screenPosition);
+        if (refuse) wants = false;
+    }
     void OnDrag(const PointerEvent& e) override { Note("drag", e.screenPosition); }
     void OnPointerUp(const PointerEvent& e) override { Note("up", e.screenPosition); }
-    void OnMouseDown() override { Note("mdown"); }
+    void OnMouseDown() override {
+        Note("mdown");
+        if (BoxCollider2D* box = gameObject().GetComponent<BoxCollider2D>(); box && refuse) box->enabled = false;
+    }
     void OnMouseDrag() override { Note("mdrag"); }
     void OnMouseUp() override { Note("mup"); }
 
@@ -193,6 +200,18 @@ TEST_F(InputTest, ObjectsHiddenOrDestroyedWhileHeldGetNoMoreEvents) {
     Hold({650, 0});
     Release({650, 0});
     EXPECT_EQ(journal, (Lines{"Box:mdown", "Box:mdrag"}));
+}
+
+TEST_F(InputTest, APressItsTargetRefusedGetsNoDragsAndNoRelease) {
+    Watch(Ui(*canvas, "Pad", {0, 0}, {400, 400}), true).refuse = true;
+    Box("Box", {6, 0}).GetComponent<Probe>()->refuse = true;
+    for (const float x : {0.0f, 600.0f}) {
+        Hold({x, 0});
+        Hold({x + 50, 0});
+        Hold({x + 100, 0});
+        Release({x + 100, 0});
+    }
+    EXPECT_EQ(journal, (Lines{"Pad:down@960,540", "Box:mdown"}));
 }
 
 TEST_F(InputTest, TheBackKeyLastsOneFrame) {

@@ -299,6 +299,39 @@ INSTANTIATE_TEST_SUITE_P(Phases, CloseTest,
                                            Phase{"HomePieceHeld", 1.1f, 1, 9.0f, true, true}, Phase{"HomePieceUnderWater", 1.1f, 2, 4.0f, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(ChangeManagerTest, ACarHeldThroughBackCannotBeDraggedBeforeTheNextGameUnlocksIt) {
+    for (const auto [home, moved] : {std::pair{false, false}, {false, true}, {true, false}, {true, true}}) {
+        SCOPED_TRACE(std::string(home ? "home" : "back") + (moved ? ", moved first" : ", at once"));
+        OpenGame(PackageType::tuvak);
+        Run(1.5f);
+        GameObject& car = cm->CarObject->gameObject();
+        const Vec3 start = car.Position();
+        PointerDown(car.Position());
+        if (moved) PointerMove(car.Position() + Vec3{0.5f, 0.5f, 0});
+        if (home) gm->ClickHomeButton();
+        else gm->ClickBackButton();
+        PointerUp();
+
+        // The child opens the game again at once and drags the car onto its pool.
+        OpenGame(PackageType::tuvak);
+        const double reopened = Now();
+        Drag(car, PoolPos(0), 20);
+        EXPECT_FALSE(cm->CarObject->Correct()) << "accepted before its unlock";
+        EXPECT_LT(Vec3::Distance(car.Position(), start), 1e-4f) << "moved before its unlock";
+        EXPECT_TRUE(cm->TutorialSpine->gameObject().ActiveSelf()) << "the hint stays until a press that counts";
+        const auto narration = SoundTimes("yellow_Tutorial");
+        EXPECT_TRUE(narration.empty() || narration.back() < reopened);
+
+        // Once unlocked, a fresh press drags it as usual.
+        Run(1.0f);
+        Drag(car, PoolPos(0));
+        EXPECT_TRUE(cm->CarObject->Correct());
+        gm->ClickBackButton();
+        Run(0.1f);
+    }
+    EXPECT_TRUE(GameErrors().empty()) << GameErrors().front();
+}
+
 TEST_F(ChangeManagerTest, RestartHoldsSlotsOnceAndReshufflesRestingSpots) {
     OpenGame(PackageType::orvel);
     std::set<std::vector<GameObject*>> orders;

@@ -250,7 +250,10 @@ void ChangeManager::Close() {
     // Hiding ends every sequence started on the controller, the sound sequences too.
     gameObject().SetActive(false);
     ++outLineRun_;
-    if (CarObject) CarObject->PosMove({});
+    if (CarObject) {
+        CarObject->ClearPress();
+        CarObject->PosMove({});
+    }
     if (ShadowObj) Tween::Stop(*ShadowObj);
     if (BGObj) {
         Tween::Stop(*BGObj);

@@ -68,6 +68,7 @@ Color ChangeObject::TintOf(const std::string& colorName) {
 void ChangeObject::Awake() { _FirstPos = gameObject().Position(); }
 
 void ChangeObject::Init(ChangeManager* manager, int targetNum) {
+    ClearPress();
     _Manager = manager;
     _TargetNum = targetNum;
     _Correct = false;
@@ -119,6 +120,17 @@ void ChangeObject::ChangeColor(const std::string& colorName) {
         return;
     }
     image->color = TintOf(colorName);
+}
+
+bool ChangeObject::WantsPointer() const {
+    const BoxCollider2D* collider = _BoxCol ? _BoxCol : gameObject().GetComponent<BoxCollider2D>();
+    return collider && collider->enabled;
+}
+
+void ChangeObject::ClearPress() {
+    ++press_;  // ends a drag loop that is still running
+    pressed_ = false;
+    dragging_ = false;
 }
 
 void ChangeObject::OnMouseDown() { Press(Input::PointerPosition()); }

@@ -28,10 +28,15 @@ public:
     // The zero vector sends the piece home; any other vector is a jump there.
     void PosMove(Vec3 movePos);
     void ChangeColor(const std::string& colorName);
+    // Forgets a press and its drag (the game opens or closes): nothing of it may follow.
+    void ClearPress();
 
     // The same handlers serve collider events and UI pointer events, whichever the piece's
-    // image lets through; a press counts only while the collider is on.
-    bool WantsPointer() const override { return true; }
+    // image lets through; a press counts only while the collider is on, so a locked or placed
+    // piece is never the pointer's target.
+    bool WantsPointer() const override;
+    // A hidden piece's press is over: its release may never come.
+    void OnDisable() override { ClearPress(); }
     void OnMouseDown() override;
     void OnMouseDrag() override { Drag(); }
     void OnMouseUp() override { Release(); }

@@ -61,6 +61,8 @@ bool IsSelfOrAncestor(const GameObject& candidate, const GameObject& of) {
 void MouseDown(InputState& s, BoxCollider2D& collider) {
     s.pressedCollider = &collider.gameObject();
     Send(collider.gameObject(), [](Component& c) { c.OnMouseDown(); });
+    // A press its handler refused (the collider went off, the object went away) has no drags.
+    if (!Reachable(s.pressedCollider) || !collider.enabled) s.pressedCollider = {};
 }
 
 void Press(InputState& s, Scene& scene, Vec2 at) {
@@ -72,6 +74,8 @@ void Press(InputState& s, Scene& scene, Vec2 at) {
             s.uiTarget = target;
             s.lastDragAt = at;
             Send(*target, [at](Component& c) { c.OnPointerDown(PointerEvent{at}); });
+            // A target that no longer wants the pointer after its press refused it.
+            if (!Reachable(s.uiTarget) || PointerTargetOf(*target) != target) s.uiTarget = {};
             return;
         }
         // The UI swallows the press, unless the image hit is the drawing of the collider's

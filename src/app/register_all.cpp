@@ -2,6 +2,7 @@
 
 #include "app/demo_controller.h"
 #include "core/register_core.h"
+#include "games/fill/register_fill.h"
 #include "games/shape/register_shape.h"
 #include "localisation/register_localisation.h"
 #include "menus/register_menus.h"
@@ -16,5 +17,6 @@ void RegisterAllComponents() {
     RegisterLocalisationComponents();
     RegisterMenusComponents();
     RegisterShapeComponents();
+    RegisterFillComponents();
     RegisterComponent<DemoController>("DemoController");
 }

@@ -44,7 +44,11 @@ Vec3 DrawnCentre(const GameObject& o) {
     if (const auto* sr = o.GetComponent<SpriteRenderer>(); sr && sr->sprite) {
         const Vec2 size = sr->sprite.Size();
         const Vec2 pivot = sr->sprite.Pivot();
-        return o.TransformPoint({(0.5f - pivot.x) * size.x / 100.0f, (0.5f - pivot.y) * size.y / 100.0f, 0});
+        // On a canvas a sprite pixel is a canvas unit, as the renderer draws it.
+        const GameObject* root = &o;
+        while (root->Parent()) root = root->Parent();
+        const float unit = (root->Name() == "Canvas" || root->Name() == "OverlayCanvas") ? 1.0f : 0.01f;
+        return o.TransformPoint({(0.5f - pivot.x) * size.x * unit, (0.5f - pivot.y) * size.y * unit, 0});
     }
     return o.Position();
 }

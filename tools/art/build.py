@@ -15,7 +15,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 ATLAS_MODULES = ["art_buses:Buses", "art_ui:UI", "art_titles:MainAtlas", "art_fx:FX",
-                 "art_shape:Shape", "art_houses:*"]
+                 "art_shape:Shape", "art_houses:*", "art_fill:Fill", "art_fill:*"]
 
 
 def collect_atlases():
@@ -26,9 +26,9 @@ def collect_atlases():
         mod = importlib.import_module(mod_name)
         if atlas == "*":
             for name, items in mod.atlases().items():
-                atlases[name] = items
+                atlases.setdefault(name, []).extend(items)  # several modules fill a package's atlas
         else:
-            atlases[atlas] = mod.sprites()
+            atlases.setdefault(atlas, []).extend(mod.sprites())
     return atlases
 
 
@@ -78,6 +78,13 @@ def build(root):
         with open(os.path.join(sk_dir, name + ".json"), "w") as f:
             f.write(skeletons.dumps(data))
         written.append(os.path.join("skeletons", name + ".json"))
+
+    import art_fill
+    scene_dir = os.path.join(root, "scene")
+    os.makedirs(scene_dir, exist_ok=True)
+    with open(os.path.join(scene_dir, "fill_data.json"), "w") as f:
+        f.write(json.dumps(art_fill.data_fragment(), indent=1) + "\n")
+    written.append(os.path.join("scene", "fill_data.json"))
 
     import manifest
     with open(os.path.join(root, "ART.md"), "w") as f:

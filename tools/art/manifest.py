@@ -1,4 +1,5 @@
 """Writes assets/ART.md, the manifest the scene is wired from."""
+import art_fill
 import art_houses
 import art_shape
 import skeletons
@@ -115,6 +116,8 @@ def render(atlases, backgrounds, skels):
     classes = sorted({p["cls"] for lay in art_houses.LAYOUTS.values() for p in lay})
     out.append(f"\nSize classes that occur: {', '.join(classes)}. `HousePos` needs at least "
                f"{max(len(v) for v in art_houses.LAYOUTS.values())} resting spots.\n")
+
+    out.extend(art_fill.manifest_section())
 
     out.append("\n## Atlases\n")
     for name, items in atlases.items():

@@ -716,4 +716,6 @@ def all_skeletons():
     out["Opening"] = opening()
     out["Demo"] = demo()
     out["FX"] = fx()
+    import art_fill  # it builds on Skel
+    out["Egg"] = art_fill.egg_skeleton()
     return {k: (sk.data(), (sk.what, sk.notes)) for k, sk in out.items()}

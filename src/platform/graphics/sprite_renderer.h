@@ -1,5 +1,6 @@
 #pragma once
-// A world sprite at its own size (100 pixels a world unit) times the object's scale.
+// A sprite drawn in the world pass, ordered by sortingOrder, at its own size times the object's
+// scale: 100 pixels a world unit, or one pixel a canvas unit under a canvas.
 #include "platform/scene/graphic.h"
 #include "platform/graphics/sprite.h"
 

@@ -60,6 +60,7 @@ struct Renderer::Impl {
         int order;
         const Component* component;
         Affine world;
+        bool onCanvas;
     };
     std::vector<WorldItem> worldItems;  // reused from frame to frame
 
@@ -218,8 +219,9 @@ struct Renderer::Impl {
         for (const SkeletonAnimation::Part& p : sk.Parts()) DrawSprite(p.sprite, base * p.matrix, Tinted(sk.color, p.alpha));
     }
 
-    void DrawSpriteRenderer(const SpriteRenderer& sr, const Affine& world) {
-        const float s = 1 / kPixelsPerUnit;
+    // Like bones: a sprite pixel is a canvas unit on a canvas, 0.01 world units elsewhere.
+    void DrawSpriteRenderer(const SpriteRenderer& sr, const Affine& world, bool onCanvas) {
+        const float s = onCanvas ? 1 : 1 / kPixelsPerUnit;
         DrawSprite(sr.sprite, view * world * Scale(sr.flipX ? -s : s, s), sr.color);
     }
 
@@ -244,9 +246,9 @@ struct Renderer::Impl {
         if (!o.ActiveSelf()) return;
         const Affine world = parentWorld * o.LocalMatrix();
         for (const auto& c : o.Components()) {
-            if (const auto* sr = dynamic_cast<const SpriteRenderer*>(c.get())) worldItems.push_back({sr->sortingOrder, sr, world});
+            if (const auto* sr = dynamic_cast<const SpriteRenderer*>(c.get())) worldItems.push_back({sr->sortingOrder, sr, world, onCanvas});
             else if (const auto* sk = dynamic_cast<const SkeletonAnimation*>(c.get()); sk && !onCanvas)
-                worldItems.push_back({sk->sortingOrder, sk, world});
+                worldItems.push_back({sk->sortingOrder, sk, world, false});
         }
         for (const auto& child : o.Children()) CollectWorld(*child, world, onCanvas);
     }
@@ -256,7 +258,7 @@ struct Renderer::Impl {
         for (const auto& root : scene.Roots()) CollectWorld(*root, Affine{}, IsCanvasRoot(*root));
         std::stable_sort(worldItems.begin(), worldItems.end(), [](const WorldItem& a, const WorldItem& b) { return a.order < b.order; });
         for (const WorldItem& item : worldItems) {
-            if (const auto* sr = dynamic_cast<const SpriteRenderer*>(item.component)) DrawSpriteRenderer(*sr, item.world);
+            if (const auto* sr = dynamic_cast<const SpriteRenderer*>(item.component)) DrawSpriteRenderer(*sr, item.world, item.onCanvas);
             else DrawSkeleton(*static_cast<const SkeletonAnimation*>(item.component), item.world, false);
         }
     }

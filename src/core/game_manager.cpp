@@ -251,6 +251,7 @@ Sequence GameManager::Co_ResultAniStart() {
         delay += 0.1f;
     }
 
+    celebrating_ = true;
     float duration = 0.0f;
     if (ResultAni) {
         ResultAni->gameObject().SetActive(true);
@@ -261,6 +262,7 @@ Sequence GameManager::Co_ResultAniStart() {
     }
     co_await Wait::Seconds{duration};
 
+    celebrating_ = false;
     FunctionBtnActive(true);
     SetButtonInActive(false);
     // This also stops this sequence; the rest of this step still runs.
@@ -293,6 +295,13 @@ Sequence GameManager::Co_PlayFX(FXName name, Vec3 pos, float delay) {
 
 void GameManager::RemoveAllFX() {
     StopAllSequences();
+    if (celebrating_) {
+        // Cut short (a game closed or restarted): never leave the game locked with its buttons gone.
+        celebrating_ = false;
+        FunctionBtnActive(true);
+        SetButtonInActive(false);
+        if (ResultAni) ResultAni->gameObject().SetActive(false);
+    }
     if (!FXParent) return;
     for (const auto& child : FXParent->Children()) scene().Destroy(*child);
 }

@@ -145,4 +145,6 @@ private:
     ::GameType _GameType = ::GameType::NONE;
     bool _ButtonInActive = false;
     bool _YoutubePalying = false;
+    // The celebration is on screen: whatever stops it early must give the buttons back.
+    bool celebrating_ = false;
 };

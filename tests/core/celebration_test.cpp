@@ -145,9 +145,15 @@ TEST_F(CoreTest, RemoveAllFXOneSecondInLeavesNoEffectNowOrLater) {
     Seconds(5.0f);
     EXPECT_EQ(Events("fx").size(), spawned);
     EXPECT_EQ(EffectCount(), 0u);
-    // The celebration itself was one of the stopped sequences.
+    // The celebration itself was one of the stopped sequences; it leaves the game usable.
     EXPECT_TRUE(calls.empty());
-    EXPECT_TRUE(gm->ButtonInActive());
+    EXPECT_FALSE(gm->ButtonInActive());
+    EXPECT_TRUE(backBtn->ActiveSelf());
+    EXPECT_TRUE(homeBtn->ActiveSelf());
+    EXPECT_FALSE(resultAni->gameObject().ActiveSelf());
+    // Back works again.
+    gm->ClickBackButton();
+    EXPECT_EQ(calls, (std::vector<std::string>{"game0.OnClickBackBtn", "game0.Close"}));
 }
 
 TEST_F(CoreTest, OpenResultRunsTheCelebrationOnTheManager) {

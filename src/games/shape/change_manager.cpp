@@ -259,7 +259,14 @@ void ChangeManager::Close() {
         Tween::Stop(*BGObj);
         BGObj->SetLocalPosition({BG_ORIGNAL_POS, 0, 0});
     }
-    if (GameManager* gm = GameManager::Instance()) gm->RemoveAllFX();
+    if (GameManager* gm = GameManager::Instance()) {
+        gm->RemoveAllFX();
+        if (resultPending_) {
+            gm->FunctionBtnActive(true);
+            gm->SetButtonInActive(false);
+        }
+    }
+    resultPending_ = false;
     for (const Ref<ChangeObject>& piece : _HouseObjectList)
         if (ChangeObject* p = piece.get()) scene().Destroy(p->gameObject());
     _HouseObjectList.clear();
@@ -279,7 +286,9 @@ Sequence ChangeManager::Co_OpenResult() {
     if (!gm) co_return;
     gm->FunctionBtnActive(false);
     gm->SetButtonInActive(true);
+    resultPending_ = true;
     co_await Wait::Seconds{5.0f};
+    resultPending_ = false;
     if (GameManager* later = GameManager::Instance()) later->StartSequence(later->Co_ResultAniStart());
 }
 

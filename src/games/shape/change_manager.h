@@ -129,4 +129,6 @@ private:
     ChangeObjectData* _ObjectData = nullptr;
     // Bumped when a piece is accepted or the game closes: a running outline sequence then stops.
     std::uint32_t outLineRun_ = 0;
+    // The result has locked the buttons and waits for the celebration: a close gives them back.
+    bool resultPending_ = false;
 };

@@ -9,6 +9,7 @@
 #include "app/register_all.h"
 #include "app/script_runner.h"
 #include "app/trace_writer.h"
+#include "platform/gallery/gallery.h"
 #include "platform/audio/audio.h"
 #include "platform/scene/camera.h"
 #include "platform/device/device.h"
@@ -168,6 +169,8 @@ int Application::RunScript(const std::filesystem::path& scriptPath) {
     }
     std::error_code ec;
     std::filesystem::create_directories(options_.out, ec);
+    // A scripted run's gallery saves go beside its screenshots, never into the user's pictures.
+    Gallery::SetPicturesFolder(options_.out);
     Camera::Main().SetScreenSize(options_.width, options_.height);
     Renderer::Options ro;
     ro.headless = true;

@@ -162,6 +162,34 @@ TEST(Texture, ApplyReportsTheRegionThatChanged) {
     EXPECT_EQ(t.Version(), v0 + 3);
 }
 
+TEST(Texture, ChangedSinceJoinsTheRegionsOfTheAppliesAReaderMissed) {
+    Texture2D t(100, 50, TextureFormat::RGBAHalf);
+    t.Apply();
+    const std::uint64_t seen = t.Version();
+    EXPECT_TRUE(t.ChangedSince(seen).Empty());  // nothing since
+    t.MarkDirty({10, 10, 4, 4});  // a press
+    t.Apply();
+    t.MarkDirty({20, 30, 5, 5});  // and a drain in the same frame
+    t.Apply();
+    const PixelRect both = t.ChangedSince(seen);
+    EXPECT_EQ(both.x, 10);
+    EXPECT_EQ(both.y, 10);
+    EXPECT_EQ(both.w, 15);
+    EXPECT_EQ(both.h, 25);
+    const PixelRect last = t.ChangedSince(seen + 1);
+    EXPECT_EQ(last.x, 20);
+    EXPECT_EQ(last.w, 5);
+    // Further back than the texture remembers: everything.
+    for (int i = 0; i < 20; ++i) {
+        t.MarkDirty({0, 0, 1, 1});
+        t.Apply();
+    }
+    const PixelRect all = t.ChangedSince(seen);
+    EXPECT_EQ(all.w, 100);
+    EXPECT_EQ(all.h, 50);
+    EXPECT_EQ(t.ChangedSince(t.Version() - 1).w, 1);
+}
+
 TEST(Texture, ByteCopiesRunFromTheTopRow) {
     Texture2D t(2, 3, TextureFormat::RGBAHalf);
     t.SetPixel(0, 2, {1, 0, 0, 1});    // top left

@@ -129,6 +129,15 @@ void Texture2D::Apply() {
     appliedDirty_ = dirty_.Empty() ? PixelRect{0, 0, width_, height_} : dirty_;
     dirty_ = {};
     ++version_;
+    history_[version_ % kHistory] = appliedDirty_;
+}
+
+PixelRect Texture2D::ChangedSince(std::uint64_t version) const {
+    if (version >= version_) return {};
+    if (version_ - version > kHistory) return {0, 0, width_, height_};
+    PixelRect r{};
+    for (std::uint64_t v = version + 1; v <= version_; ++v) r = Union(r, history_[v % kHistory]);
+    return r;
 }
 
 void Texture2D::CopyRGBA8(PixelRect region, std::uint8_t* out, int pitch) const {

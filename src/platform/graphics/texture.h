@@ -1,5 +1,7 @@
 #pragma once
 // Textures the game reads and writes: RGBA with 16-bit float channels, or RGB with 8 bits.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <vector>
@@ -40,6 +42,9 @@ public:
     void Apply();
     std::uint64_t Version() const { return version_; }
     PixelRect AppliedDirty() const { return appliedDirty_; }  // the region the last Apply changed
+    // What the Applies after `version` changed, for a reader that last copied at that version;
+    // the whole texture when that is too far back to know.
+    PixelRect ChangedSince(std::uint64_t version) const;
 
     // 8-bit RGBA copy, top row first (for PNG and the renderer).
     std::vector<std::uint8_t> ToRGBA8() const;
@@ -59,4 +64,8 @@ private:
     PixelRect dirty_{};
     PixelRect appliedDirty_{};
     std::uint64_t version_ = 0;
+    // The regions of the last few Applies, by version: a press and a drain can both upload
+    // between two drawn frames.
+    static constexpr std::size_t kHistory = 8;
+    std::array<PixelRect, kHistory> history_{};
 };

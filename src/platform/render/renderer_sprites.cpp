@@ -92,9 +92,9 @@ SDL_Texture* SpriteTextures::ForGame(const std::shared_ptr<Texture2D>& src) {
     }
     g.lastUsed = frame_;
     if (g.version != src->Version()) {
-        // Only the last Apply's region is known; after several, copy everything.
-        PixelRect region = src->AppliedDirty();
-        if (g.version + 1 != src->Version() || region.Empty()) region = {0, 0, w, h};
+        // Only what changed since this copy was made: a stroke refreshes a few stamps' worth.
+        PixelRect region = src->ChangedSince(g.version);
+        if (region.Empty() || g.version > src->Version()) region = {0, 0, w, h};
         const SDL_Rect sdl{region.x, h - region.y - region.h, region.w, region.h};
         void* pixels = nullptr;
         int pitch = 0;

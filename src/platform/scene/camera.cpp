@@ -44,3 +44,9 @@ Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
     const Vec3 w = ScreenToWorld(screen.xy());
     return {w.x, w.y, kZ + screen.z};
 }
+
+CameraRef CameraRef::FromSceneName(std::string_view name, std::string& error) {
+    if (name == "Main") return CameraRef(&Camera::Main());
+    error = "no camera \"" + std::string(name) + "\" (the scene has the camera \"Main\")";
+    return {};
+}

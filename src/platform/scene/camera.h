@@ -2,6 +2,9 @@
 // The main orthographic camera: 19.2 x 10.8 world units fitted into the screen around the
 // origin, so canvas units (0.01 world) and world units agree. Screen pixels have (0, 0) at the
 // lower left.
+#include <string>
+#include <string_view>
+
 #include "platform/base/vec.h"
 
 class Camera {
@@ -27,4 +30,18 @@ public:
 private:
     int width_ = 1920;
     int height_ = 1080;
+};
+
+// A camera named in the scene file. The scene has one camera, "Main".
+class CameraRef {
+public:
+    CameraRef() = default;
+    explicit CameraRef(Camera* camera) : camera_(camera) {}
+    static CameraRef FromSceneName(std::string_view name, std::string& error);
+    Camera* get() const { return camera_; }
+    Camera* operator->() const { return camera_; }
+    explicit operator bool() const { return camera_ != nullptr; }
+
+private:
+    Camera* camera_ = nullptr;
 };

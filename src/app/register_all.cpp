@@ -2,6 +2,7 @@
 
 #include "app/demo_controller.h"
 #include "core/register_core.h"
+#include "games/draw/register_draw.h"
 #include "games/fill/register_fill.h"
 #include "games/shape/register_shape.h"
 #include "localisation/register_localisation.h"
@@ -17,6 +18,7 @@ void RegisterAllComponents() {
     RegisterLocalisationComponents();
     RegisterMenusComponents();
     RegisterShapeComponents();
+    RegisterDrawComponents();
     RegisterFillComponents();
     RegisterComponent<DemoController>("DemoController");
 }

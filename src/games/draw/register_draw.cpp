@@ -1,0 +1,10 @@
+#include "games/draw/register_draw.h"
+
+#include "games/draw/sample_collision_painter.h"
+#include "games/draw/sample_painter_manager.h"
+#include "platform/scene/reflect.h"
+
+void RegisterDrawComponents() {
+    RegisterComponent<SampleCollisionPainter>("SampleCollisionPainter");
+    RegisterComponent<SamplePainterManager>("SamplePainterManager");
+}

@@ -1,0 +1,3 @@
+#pragma once
+// Makes this folder's component types known to the scene file.
+void RegisterDrawComponents();

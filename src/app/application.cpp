@@ -22,6 +22,7 @@
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/graphics/screen.h"
+#include "platform/video/video.h"
 
 namespace {
 constexpr float kStep = 1.0f / 60.0f;
@@ -125,10 +126,10 @@ int Application::CheckScene() {
 }
 
 int Application::RunWindow() {
-    // The reward clip needs the streaming player, which the engine does not have yet: until it
-    // does, a window run reports no network (as a headless run does) unless asked otherwise, so
-    // a finished game steps back instead of waiting on a clip that never shows.
-    Device::SetNetworkReachable(options_.network.value_or(false));
+    // The machine's own network answer unless the command line gives one; the real player.
+    if (options_.network) Device::SetNetworkReachable(*options_.network);
+    else Device::ClearNetworkOverride();
+    Video::UseMpv(true);
     Renderer::Options ro;
     ro.headless = false;
     ro.width = options_.sizeGiven ? options_.width : 1280;
@@ -161,6 +162,7 @@ int Application::RunWindow() {
 
 int Application::RunScript(const std::filesystem::path& scriptPath) {
     Device::SetNetworkReachable(options_.network.value_or(false));
+    Video::UseFake(options_.videoBegin);
     std::string error;
     const auto script = ReadJsonFile(scriptPath, error);
     if (!script) {

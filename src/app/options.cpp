@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace {
 bool ParseInt(const std::string& s, long long& out) {
@@ -13,7 +14,7 @@ const char* UsageText() {
     return "usage: wobblebus                          the game in a window\n"
            "       wobblebus --headless --script S    a scripted run without window or sound card\n"
            "           --seed N  --network on|off  --lang ko|en  --size WxH  --trace FILE\n"
-           "           --out DIR  --assets DIR  --scene FILE\n"
+           "           --out DIR  --assets DIR  --scene FILE  --video-begin S|never\n"
            "       wobblebus --demo [--out DIR]       headless demo through every screen\n"
            "       wobblebus --check-scene [--assets DIR]\n";
 }
@@ -70,6 +71,17 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!value(o.out)) return fail("--out needs a folder");
         } else if (a == "--assets") {
             if (!value(o.assets)) return fail("--assets needs a folder");
+        } else if (a == "--video-begin") {
+            if (!value(v)) return fail("--video-begin needs seconds or never");
+            if (v == "never") {
+                o.videoBegin.reset();
+            } else {
+                float s = 0;
+                const auto res = std::from_chars(v.data(), v.data() + v.size(), s);
+                if (res.ec != std::errc{} || res.ptr != v.data() + v.size() || !std::isfinite(s) || s < 0 || s > 3600)
+                    return fail("--video-begin needs seconds from 0 to 3600 or never");
+                o.videoBegin = s;
+            }
         } else if (a == "--scene") {
             if (!value(o.scene)) return fail("--scene needs a file");
         } else {

@@ -18,6 +18,8 @@ struct Options {
     std::string out = "out";   // --out DIR
     std::string assets;        // --assets DIR
     std::string scene = "scene.json";  // --scene FILE, relative to the assets folder
+    // --video-begin S|never: headless, the clip's playback "begins" S seconds after a play.
+    std::optional<float> videoBegin = 0.5f;
 };
 
 struct ParseResult {

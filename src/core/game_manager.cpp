@@ -16,6 +16,7 @@
 #include "platform/scene/scene.h"
 #include "platform/anim/skeleton_animation.h"
 #include "platform/base/trace.h"
+#include "platform/video/video_player.h"
 #include "sound/audio_object.h"
 #include "sound/sound_manager.h"
 
@@ -308,14 +309,17 @@ void GameManager::RemoveAllFX() {
 
 // ---- the reward clip ---------------------------------------------------------------------
 
-GameObject* GameManager::VideoContainer() const { return YTPlayer ? YTPlayer->Parent() : nullptr; }
+GameObject* GameManager::VideoContainer() const { return YTPlayer ? YTPlayer->gameObject().Parent() : nullptr; }
 
 void GameManager::YoutubePlay() {
     SetYoutubePlaying(true);
     FunctionBtnChangeCanvas(false);
     if (GameObject* container = VideoContainer()) container->SetActive(true);
-    // The streaming player is not in the engine yet; once it is, it gets the link here:
-    // YTList->GetRandomURL().
+    if (!YTPlayer || !YTList) {
+        Log::Error("GameManager.YoutubePlay: no YTPlayer or YTList");
+        return;
+    }
+    YTPlayer->Play(YTList->GetRandomURL());
 }
 
 void GameManager::StopYoutube() { StartSequence(Co_StopYoutube()); }
@@ -323,7 +327,7 @@ void GameManager::StopYoutube() { StartSequence(Co_StopYoutube()); }
 Sequence GameManager::Co_StopYoutube() {
     const float seconds = YTList ? static_cast<float>(YTList->GetRandomTime()) : 0.0f;
     co_await Wait::Seconds{seconds};
-    // Stopping the player: see YoutubePlay.
+    if (YTPlayer) YTPlayer->Stop();
     YoutubeFinish();
 }
 

@@ -17,6 +17,7 @@ class FunctionBtn;
 class SkeletonAnimation;
 class Image;
 class YoutubeList;
+class VideoPlayer;
 namespace Share {
 class AudioObject;
 }
@@ -33,7 +34,7 @@ public:
     Image* BG = nullptr;
     std::vector<GameObject*> FXList;  // templates by FXName value
     GameObject* FXParent = nullptr;
-    GameObject* YTPlayer = nullptr;  // its parent is the video container
+    VideoPlayer* YTPlayer = nullptr;  // its object's parent is the video container
     YoutubeList* YTList = nullptr;
     std::vector<Share::AudioObject*> AudioObject;
 

@@ -8,6 +8,7 @@
 #include "platform/graphics/image.h"
 #include "platform/scene/reflect.h"
 #include "platform/anim/skeleton_animation.h"
+#include "platform/video/video_player.h"
 #include "sound/audio_object.h"
 
 void RegisterCoreComponents() {

@@ -1,7 +1,10 @@
 #include "core/youtube_list.h"
 
 #include "core/game_manager.h"
+#include "core/youtube_settings.h"
 #include "platform/base/log.h"
+#include "platform/base/resource_files.h"
+#include "platform/device/device.h"
 
 namespace {
 // Five consecutive excerpts of each of three clips: {clip link, start second, play seconds}.
@@ -27,7 +30,37 @@ YoutubeList::YoutubeList() {
     }
 }
 
+bool YoutubeList::TrySettings(const std::filesystem::path& file, bool logMissing) {
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) {
+        if (logMissing) Log::Error("YoutubeList: " + file.string() + ": missing; the built-in links are used");
+        return false;
+    }
+    const auto text = Resources::ReadWhole(file);
+    std::string why = "cannot be read";
+    const auto settings = text ? ParseYoutubeSettings(*text, why) : std::nullopt;
+    if (!settings) {
+        Log::Error("YoutubeList: " + file.string() + ": " + why + "; the shipped links are used");
+        return false;
+    }
+    for (std::size_t i = 0; i < COUNT; ++i) {
+        URL_List[i] = settings->urls[i];
+        TIME_List[i] = settings->seconds[i];
+    }
+    return true;
+}
+
+void YoutubeList::ReadSettings() {
+    const std::filesystem::path user = Device::ConfigFolder();
+    if (!user.empty() && TrySettings(user / kYoutubeSettingsFile, false)) {
+        Log::Info("YoutubeList: links from " + (user / kYoutubeSettingsFile).string());
+        return;
+    }
+    TrySettings(Resources::Root() / "settings" / kYoutubeSettingsFile, true);
+}
+
 void YoutubeList::Init() {
+    ReadSettings();
     _CurIndex = 0;
     ranURLList.clear();
     ranUTimeist.clear();

@@ -1,7 +1,10 @@
 #pragma once
 // The reward excerpts: fifteen links with their play times, put into one random order per run
-// and then taken in a cycle.
+// and then taken in a cycle. Init reads them from the settings file (youtube_settings.h): the
+// user's copy in Device::ConfigFolder() if it is usable, else the one shipped in the assets'
+// settings folder, else the defaults built in.
 #include <array>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -31,5 +34,8 @@ public:
     int CurIndex() const { return _CurIndex; }
 
 private:
+    void ReadSettings();
+    bool TrySettings(const std::filesystem::path& file, bool logMissing);
+
     int _CurIndex = 0;
 };

@@ -9,6 +9,7 @@
 #include "platform/input/scroll_list.h"
 #include "platform/anim/skeleton_animation.h"
 #include "platform/graphics/sprite_renderer.h"
+#include "platform/video/video_player.h"
 
 void RegisterPlatformComponents() {
     RegisterComponent<Image>("Image");
@@ -19,4 +20,5 @@ void RegisterPlatformComponents() {
     RegisterComponent<BoxCollider2D>("BoxCollider2D");
     RegisterComponent<SkeletonAnimation>("SkeletonAnimation");
     RegisterComponent<AudioSource>("AudioSource");
+    RegisterComponent<VideoPlayer>("VideoPlayer");
 }

@@ -9,6 +9,7 @@
 #include "core/custom_fx.h"
 #include "core/game_manager.h"
 #include "core/youtube_list.h"
+#include "platform/video/video_player.h"
 #include "menus/function_btn.h"
 #include "menus/main_lobby.h"
 #include "menus/popup_manager.h"
@@ -224,7 +225,9 @@ void CoreTest::Build(const std::string& celebrationSkeleton) {
     fxParent->SetLocalScale({2, 2, 1});
 
     videoContainer = &scene.CreateRoot("VideoContainer");
-    GameObject& player = videoContainer->CreateChild("YTPlayer");
+    GameObject& playerObj = videoContainer->CreateChild("YTPlayer");
+    playerObj.AddComponent<Image>();
+    auto& player = playerObj.AddComponent<VideoPlayer>();
     videoContainer->InitActive(false);
 
     std::vector<GameObject*> templates;

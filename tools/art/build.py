@@ -15,7 +15,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 ATLAS_MODULES = ["art_buses:Buses", "art_ui:UI", "art_titles:MainAtlas", "art_fx:FX",
-                 "art_shape:Shape", "art_houses:*", "art_fill:Fill", "art_fill:*"]
+                 "art_shape:Shape", "art_houses:*", "art_fill:Fill", "art_fill:*",
+                 "art_video:Video"]
 
 
 def collect_atlases():

@@ -699,6 +699,29 @@ def fx():
     return sk
 
 
+def video_waiting():
+    sk = Skel("the reward clip is on its way (VideoContainer/Waiting): the yellow bus bounces")
+    bus = Bus(sk, body=body_of("tuvak"))
+    dots = ["dot_yellow", "dot_red", "dot_blue"]
+    for i, d in enumerate(dots):
+        sk.bone(d, "", f"Video/{d}", x=-90 + 90 * i, y=-90, order=20)
+    a = sk.anim("waiting", 1.2, "looping: two hops with spinning wheels, the dots light in turn")
+    bus.look(a, 0, body_of("tuvak"), mouth="open")
+    a.key(bus.root, 0, sx=1, sy=1)
+    t = bus.hop(a, 0.0, height=110, up=0.12, tilt=-6)
+    bus.hop(a, t, height=60, up=0.1, tilt=4)
+    bus.wheels(a, 0, 1.2, 2)
+    bus.blink(a, 0.9)
+    for i, d in enumerate(dots):
+        t0 = 0.4 * i
+        a.key(d, 0, alpha=0.3, sx=1, sy=1)
+        a.key(d, t0, alpha=0.3, sx=1, sy=1)
+        a.key(d, t0 + 0.2, alpha=1, sx=1.3, sy=1.3)
+        a.key(d, min(1.2, t0 + 0.4), alpha=0.3, sx=1, sy=1)
+        a.key(d, 1.2, alpha=0.3, sx=1, sy=1)
+    return sk
+
+
 def all_skeletons():
     """{file name: (data, (description, {animation: note}))}"""
     out = {}
@@ -718,4 +741,5 @@ def all_skeletons():
     out["FX"] = fx()
     import art_fill  # it builds on Skel
     out["Egg"] = art_fill.egg_skeleton()
+    out["VideoWaiting"] = video_waiting()
     return {k: (sk.data(), (sk.what, sk.notes)) for k, sk in out.items()}

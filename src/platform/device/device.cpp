@@ -4,15 +4,17 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 #include "platform/base/log.h"
 #include "platform/base/trace.h"
+#include "platform/device/network.h"
 
 namespace {
 // The device's answers; one of the engine's singletons.
 struct DeviceState {
-    bool network = false;
+    std::optional<bool> network;  // set for the run; else asked of the system
     std::string language;  // override, empty when none
     bool quit = false;
     bool screenOn = false;
@@ -54,8 +56,18 @@ void AppendNumber(std::string& out, int value, int digits) {
 }  // namespace
 
 namespace Device {
-bool NetworkReachable() { return State().network; }
+bool NetworkReachable() { return State().network ? *State().network : Network::SystemReachable(); }
 void SetNetworkReachable(bool reachable) { State().network = reachable; }
+void ClearNetworkOverride() { State().network.reset(); }
+
+std::filesystem::path ConfigFolder() {
+    // Relative values are to be ignored, as the XDG base directory rules say.
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/')
+        return std::filesystem::path(xdg) / "wobblebus";
+    if (const char* home = std::getenv("HOME"); home && home[0] == '/')
+        return std::filesystem::path(home) / ".config" / "wobblebus";
+    return {};
+}
 
 std::string Language() {
     if (const auto set = TwoLetters(State().language)) return *set;

@@ -1,12 +1,18 @@
 #pragma once
 // Device services. Headless runs set the answers from the command line.
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace Device {
-bool NetworkReachable();  // false until set
+// The answer set for this run (--network, tests), else the machine's own (network.h).
+bool NetworkReachable();
 void SetNetworkReachable(bool reachable);
+void ClearNetworkOverride();
+// The user's settings folder for the game: $XDG_CONFIG_HOME/wobblebus, else
+// ~/.config/wobblebus; empty when neither is known.
+std::filesystem::path ConfigFolder();
 // Two-letter language code ("ko", "en", "ja", ...): the override if set, else the system's
 // preferred locale, else "en".
 std::string Language();

@@ -1,0 +1,25 @@
+#pragma once
+// The headless twin of the real player: it reports "playback began" a set number of game
+// seconds after a play (or never) and then shows a simple moving test picture. It opens no
+// file and no network.
+#include <optional>
+
+#include "platform/video/video_backend.h"
+
+class FakeVideo : public VideoBackend {
+public:
+    explicit FakeVideo(std::optional<float> beginAfter) : beginAfter_(beginAfter) {}
+    void Play(const VideoLink& link) override;
+    void Stop() override;
+    std::vector<VideoNotice> Poll(float dt) override;
+    bool TakeFrame(std::shared_ptr<Texture2D>& frame) override;
+
+    static constexpr int kWidth = 192, kHeight = 108;
+
+private:
+    std::optional<float> beginAfter_;
+    bool loading_ = false, playing_ = false;
+    float elapsed_ = 0;       // since the play
+    double clipTime_ = 0;     // the clip's own position once it plays
+    bool drawn_ = false;      // the current picture is in the frame already
+};

@@ -1,0 +1,37 @@
+#pragma once
+// The real player: libmpv with its software render API, so the picture lands in a texture on
+// any machine (window or not). Links to the video service go through mpv's own yt-dlp hook.
+#include <memory>
+#include <string>
+
+#include "platform/video/video_backend.h"
+
+class MpvVideo : public VideoBackend {
+public:
+    struct Options {
+        bool sound = true;  // false: mpv's null audio output
+        int maxWidth = 1280, maxHeight = 720;  // the picture is scaled down to fit
+    };
+    explicit MpvVideo(const Options& options);
+    ~MpvVideo() override;
+    MpvVideo(const MpvVideo&) = delete;
+    MpvVideo& operator=(const MpvVideo&) = delete;
+
+    bool Ok() const;
+    const std::string& Error() const;
+
+    void Play(const VideoLink& link) override;
+    void Stop() override;
+    std::vector<VideoNotice> Poll(float dt) override;
+    bool TakeFrame(std::shared_ptr<Texture2D>& frame) override;
+
+    // What mpv itself reports, for tests and the log.
+    double Position() const;   // seconds into the clip; negative when nothing plays
+    bool AudioPlaying() const;  // audio is being decoded and sent to an output
+    bool Idle() const;          // no file loaded
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};

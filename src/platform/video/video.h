@@ -1,0 +1,19 @@
+#pragma once
+// Which backend the video players of this run use: the scripted headless twin (the default, so
+// tests and scripted runs touch no file and no network) or libmpv.
+#include <functional>
+#include <memory>
+#include <optional>
+
+class VideoBackend;
+
+namespace Video {
+using Factory = std::function<std::unique_ptr<VideoBackend>()>;
+// Players made after this call use `factory`; an empty one goes back to the default.
+void SetBackend(Factory factory);
+std::unique_ptr<VideoBackend> MakeBackend();
+// The headless twin: playback "begins" this many game seconds after a play; nothing: never.
+void UseFake(std::optional<float> beginAfter = 0.5f);
+// libmpv; `sound` false plays without an audio output.
+void UseMpv(bool sound);
+}  // namespace Video

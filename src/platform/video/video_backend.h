@@ -1,0 +1,30 @@
+#pragma once
+// What plays a clip for the video player: libmpv in a real run, a scripted stand-in headless.
+// Everything is called on the frame loop; a backend may use threads of its own inside.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/video/video_link.h"
+
+class Texture2D;
+
+struct VideoNotice {
+    enum class Kind { Began, Failed };
+    Kind kind;
+    std::string detail;  // why it failed
+};
+
+class VideoBackend {
+public:
+    virtual ~VideoBackend() = default;
+    // Starts loading the clip; playback starts at link.start.
+    virtual void Play(const VideoLink& link) = 0;
+    // Picture and sound stop; nothing more is reported for the clip.
+    virtual void Stop() = 0;
+    // What happened since the last call; `dt` is the frame's game time.
+    virtual std::vector<VideoNotice> Poll(float dt) = 0;
+    // Writes the newest picture into `frame` (made or remade at the clip's size) and says
+    // whether there was a new one.
+    virtual bool TakeFrame(std::shared_ptr<Texture2D>& frame) = 0;
+};

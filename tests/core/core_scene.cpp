@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include "core/custom_fx.h"
 #include "core/game_manager.h"
 #include "core/youtube_list.h"
+#include "platform/video/video.h"
 #include "platform/video/video_player.h"
 #include "menus/function_btn.h"
 #include "menus/main_lobby.h"
@@ -136,6 +138,8 @@ void CoreTest::SetUp() {
     RegisterOnce();
     assets = FixtureAssets();
     Resources::SetRoot(assets);
+    // The developer's own settings must not leak in: an empty settings folder of the fixture.
+    ::setenv("XDG_CONFIG_HOME", (assets / "no-config").c_str(), 1);
     scene.MakeActive();
     Log::SetEcho(false);
     Log::SetSink([this](bool isError, std::string_view text) { logs.emplace_back(isError, std::string(text)); });
@@ -144,6 +148,8 @@ void CoreTest::SetUp() {
     Device::SetNetworkReachable(false);
     Device::ClearQuit();
     Random::Seed(1234);
+    // The clip's begin notice is given by the tests themselves unless a test picks a time.
+    Video::UseFake(std::nullopt);
 }
 
 void CoreTest::TearDown() {
@@ -152,6 +158,7 @@ void CoreTest::TearDown() {
     Log::SetEcho(true);
     Device::ClearQuit();
     Device::SetNetworkReachable(false);
+    Video::SetBackend({});
 }
 
 void CoreTest::Build(const std::string& celebrationSkeleton) {
@@ -228,6 +235,7 @@ void CoreTest::Build(const std::string& celebrationSkeleton) {
     GameObject& playerObj = videoContainer->CreateChild("YTPlayer");
     playerObj.AddComponent<Image>();
     auto& player = playerObj.AddComponent<VideoPlayer>();
+    player.onBegin.operation = "GameManager.StopYoutube";
     videoContainer->InitActive(false);
 
     std::vector<GameObject*> templates;
@@ -260,6 +268,7 @@ void CoreTest::Build(const std::string& celebrationSkeleton) {
     gm->FXList = templates;
     gm->FXParent = fxParent;
     gm->YTPlayer = &player;
+    player.onBegin.target = &gmObj;
     gm->YTList = &list;
     gm->AudioObject = {&catalogue};
 

@@ -1,11 +1,19 @@
 // The reward excerpts: the default list, the run's order, the cycle, and the play timer.
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <set>
+
+#include <nlohmann/json.hpp>
 
 #include "core/game_manager.h"
 #include "core/youtube_list.h"
 #include "core_scene.h"
+#include "core/youtube_settings.h"
 #include "menus/function_btn.h"
+#include "platform/base/resource_files.h"
+#include "support/engine_scene.h"
+#include "support/game_binary.h"
 
 namespace {
 
@@ -95,6 +103,144 @@ TEST_F(CoreTest, ExcerptListWithoutInitGivesNothingInsteadOfReadingPastItsEnd) {
     EXPECT_EQ(list.GetRandomURL(), "");
     EXPECT_EQ(list.GetRandomTime(), 0);
     EXPECT_EQ(Errors().size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// The settings file: the user's copy, the shipped one, and the built-in links behind both.
+class YoutubeSettingsTest : public CoreTest {
+protected:
+    void SetUp() override {
+        CoreTest::SetUp();
+        Build();
+        ::setenv("XDG_CONFIG_HOME", (dir.path() / "config").c_str(), 1);
+        Resources::SetRoot(dir.path() / "assets");
+        userFile = dir.path() / "config" / "wobblebus" / "youtube_list.json";
+        shippedFile = dir.path() / "assets" / "settings" / "youtube_list.json";
+    }
+    void TearDown() override {
+        Resources::SetRoot(assets);
+        CoreTest::TearDown();
+    }
+
+    // Fifteen entries whose links and times tell the file apart: prefix + index.
+    static std::string File(const std::string& prefix, int firstSeconds) {
+        nlohmann::json list = nlohmann::json::array();
+        for (int i = 0; i < 15; ++i)
+            list.push_back({{"url", prefix + std::to_string(i) + "?t=" + std::to_string(i)}, {"seconds", firstSeconds + i}});
+        return nlohmann::json{{"excerpts", list}}.dump();
+    }
+    static void Write(const std::filesystem::path& file, const std::string& text) {
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << text;
+    }
+    // Init, then what the list holds in list order, and the error lines it logged.
+    std::vector<std::string> Urls() {
+        logs.clear();
+        gm->YTList->Init();
+        return {gm->YTList->URL_List.begin(), gm->YTList->URL_List.end()};
+    }
+
+    TempDir dir;
+    std::filesystem::path userFile, shippedFile;
+};
+
+TEST_F(YoutubeSettingsTest, TheUsersFileReplacesTheShippedOne) {
+    Write(shippedFile, File("https://youtu.be/shipped", 30));
+    auto urls = Urls();
+    EXPECT_EQ(urls[0], "https://youtu.be/shipped0?t=0");
+    EXPECT_EQ(urls[14], "https://youtu.be/shipped14?t=14");
+    EXPECT_EQ(gm->YTList->TIME_List[14], 44);
+    EXPECT_TRUE(Errors().empty()) << ::testing::PrintToString(Errors());
+
+    Write(userFile, File("file:///home/kid/clips/c", 10));
+    urls = Urls();
+    EXPECT_EQ(urls[3], "file:///home/kid/clips/c3?t=3");
+    EXPECT_EQ(gm->YTList->TIME_List[3], 13);
+    EXPECT_TRUE(Errors().empty());
+    // The run's order is built from what was read, links and times still paired.
+    for (std::size_t i = 0; i < 15; ++i) {
+        const std::string& u = gm->YTList->ranURLList[i];
+        const int index = std::stoi(u.substr(u.find("?t=") + 3));
+        EXPECT_EQ(gm->YTList->ranUTimeist[i], 10 + index);
+    }
+}
+
+struct BadFile {
+    const char* name;
+    std::string text;
+};
+
+void PrintTo(const BadFile& b, std::ostream* os) { *os << b.name; }
+
+class MalformedUserFile : public YoutubeSettingsTest, public ::testing::WithParamInterface<BadFile> {};
+
+TEST_P(MalformedUserFile, IsLoggedWithItsPathAndTheShippedLinksAreUsed) {
+    Write(shippedFile, File("https://youtu.be/shipped", 30));
+    Write(userFile, GetParam().text);
+    const auto urls = Urls();
+    EXPECT_EQ(urls[5], "https://youtu.be/shipped5?t=5");
+    EXPECT_EQ(gm->YTList->TIME_List[5], 35);
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_NE(Errors()[0].find(userFile.string()), std::string::npos) << Errors()[0];
+}
+
+std::string WithEntry(int index, const nlohmann::json& entry) {
+    nlohmann::json j = nlohmann::json::parse(std::string(R"({"excerpts":[)") + [] {
+        std::string s;
+        for (int i = 0; i < 15; ++i) s += std::string(i ? "," : "") + R"({"url":"https://youtu.be/x?t=1","seconds":5})";
+        return s;
+    }() + "]}");
+    j["excerpts"][static_cast<std::size_t>(index)] = entry;
+    return j.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, MalformedUserFile,
+    ::testing::Values(BadFile{"not_json", "{\"excerpts\": [ {\"url\": "}, BadFile{"empty", ""},
+                      BadFile{"no_list", R"({"links": []})"}, BadFile{"fourteen", [] {
+                          nlohmann::json j = nlohmann::json::parse(WithEntry(0, {{"url", "https://youtu.be/a"}, {"seconds", 3}}));
+                          j["excerpts"].erase(0);
+                          return j.dump();
+                      }()},
+                      BadFile{"other_site", WithEntry(7, {{"url", "https://example.com/v?t=3"}, {"seconds", 3}})},
+                      BadFile{"shell_text", WithEntry(2, {{"url", "https://youtu.be/a;rm -rf ~"}, {"seconds", 3}})},
+                      BadFile{"relative_file", WithEntry(2, {{"url", "file:clip.mp4"}, {"seconds", 3}})},
+                      BadFile{"zero_seconds", WithEntry(9, {{"url", "https://youtu.be/a"}, {"seconds", 0}})},
+                      BadFile{"seconds_as_text", WithEntry(9, {{"url", "https://youtu.be/a"}, {"seconds", "30"}})},
+                      BadFile{"url_missing", WithEntry(14, {{"seconds", 30}})}));
+
+TEST_F(YoutubeSettingsTest, WithoutAUsableShippedFileTheBuiltInLinksStay) {
+    const YoutubeList builtIn;
+    auto urls = Urls();  // no file at all
+    EXPECT_EQ(urls, std::vector<std::string>(builtIn.URL_List.begin(), builtIn.URL_List.end()));
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_NE(Errors()[0].find(shippedFile.string()), std::string::npos);
+
+    Write(shippedFile, "[1, 2, 3]");
+    urls = Urls();
+    EXPECT_EQ(urls[14], builtIn.URL_List[14]);
+    EXPECT_EQ(gm->YTList->TIME_List[14], 45);
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_NE(Errors()[0].find(shippedFile.string()), std::string::npos);
+}
+
+TEST(ShippedSettings, HoldTheFifteenExcerptsOfTheTable) {
+    const auto text = support::ReadFile(support::Assets() / "settings" / "youtube_list.json");
+    std::string why;
+    const auto settings = ParseYoutubeSettings(text, why);
+    ASSERT_TRUE(settings) << why;
+    const int starts[15] = {18, 57, 91, 134, 178, 17, 52, 87, 117, 152, 20, 53, 89, 129, 171};
+    const int seconds[15] = {38, 32, 41, 42, 36, 33, 34, 30, 33, 31, 32, 35, 37, 39, 45};
+    const YoutubeList builtIn;
+    for (std::size_t i = 0; i < 15; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(settings->urls[i].substr(settings->urls[i].find("?t=") + 3), std::to_string(starts[i]));
+        EXPECT_EQ(settings->seconds[i], seconds[i]);
+        EXPECT_EQ(settings->urls[i], builtIn.URL_List[i]) << "the built-in links are the shipped ones";
+    }
 }
 
 }  // namespace

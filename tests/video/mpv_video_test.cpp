@@ -1,0 +1,106 @@
+// The real player (libmpv, software rendering, no audio device) on a local clip.
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "clip_fixture.h"
+#include "platform/graphics/texture.h"
+#include "platform/video/mpv_video.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class MpvVideoTest : public ::testing::Test {
+protected:
+    MpvVideoTest() : player_(Options()) {}
+    void SetUp() override { ASSERT_TRUE(clip_.Make()); }
+    std::string Link(int start) const { return clip_.Link(start); }
+
+    static MpvVideo::Options Options() {
+        MpvVideo::Options o;
+        o.sound = false;
+        return o;
+    }
+
+    // Polls like the frame loop until `done` or the time is up; collects notices and frames.
+    bool PollUntil(const std::function<bool()>& done, double seconds = 10) {
+        const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+        while (Clock::now() < end) {
+            for (const VideoNotice& n : player_.Poll(1.0f / 60)) {
+                if (n.kind == VideoNotice::Kind::Began) ++began_;
+                if (n.kind == VideoNotice::Kind::Failed) failures_.push_back(n.detail);
+            }
+            if (player_.TakeFrame(frame_)) ++frames_;
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+
+    VideoLink Parse(const std::string& url) {
+        std::string why;
+        const auto link = ParseVideoLink(url, why);
+        EXPECT_TRUE(link) << why;
+        return link.value_or(VideoLink{});
+    }
+
+    LocalClip clip_;
+    LogCapture log_;
+    MpvVideo player_;
+    int began_ = 0, frames_ = 0;
+    std::vector<std::string> failures_;
+    std::shared_ptr<Texture2D> frame_;
+};
+
+TEST_F(MpvVideoTest, BeginsAtTheLinksStartSecondAndShowsTheClipsPicture) {
+    ASSERT_TRUE(player_.Ok()) << player_.Error();
+    player_.Play(Parse(Link(3)));
+    ASSERT_TRUE(PollUntil([&] { return began_ > 0; })) << ::testing::PrintToString(failures_);
+    const double at = player_.Position();
+    EXPECT_GE(at, 3.0 - 0.05);
+    EXPECT_LE(at, 3.5) << "playback starts at the link's start second";
+    EXPECT_TRUE(PollUntil([&] { return frames_ >= 3; }));
+    ASSERT_TRUE(frame_);
+    EXPECT_EQ(frame_->Width(), 320);
+    EXPECT_EQ(frame_->Height(), 180);
+    // The test picture is colourful: far from one plain colour.
+    const Color a = frame_->GetPixel(20, 90), b = frame_->GetPixel(300, 90), c = frame_->GetPixel(160, 20);
+    const auto dist = [](Color p, Color q) { return std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b); };
+    EXPECT_GT(dist(a, b) + dist(b, c) + dist(a, c), 0.5f);
+    EXPECT_TRUE(failures_.empty());
+    EXPECT_EQ(began_, 1) << "one begin notification per play";
+}
+
+TEST_F(MpvVideoTest, StopEndsPictureAndSound) {
+    player_.Play(Parse(Link(1)));
+    ASSERT_TRUE(PollUntil([&] { return began_ > 0 && frames_ >= 2 && player_.AudioPlaying(); }));
+    EXPECT_FALSE(player_.Idle());
+    player_.Stop();
+    EXPECT_TRUE(PollUntil([&] { return player_.Idle(); }, 3));
+    const int framesAtStop = frames_;
+    PollUntil([] { return false; }, 0.4);
+    EXPECT_EQ(frames_, framesAtStop) << "no picture after the stop";
+    EXPECT_FALSE(player_.AudioPlaying()) << "no sound after the stop";
+    EXPECT_LT(player_.Position(), 0);
+    EXPECT_TRUE(failures_.empty()) << "a stop is no failure";
+}
+
+TEST_F(MpvVideoTest, AMissingFileReportsTheFailure) {
+    player_.Play(Parse("file://" + (clip_.dir.path() / "nothing-here.mkv").string()));
+    ASSERT_TRUE(PollUntil([&] { return !failures_.empty(); }));
+    EXPECT_EQ(began_, 0);
+    EXPECT_EQ(frames_, 0);
+}
+
+TEST_F(MpvVideoTest, ANewPlayReplacesTheClipAndBeginsAgain) {
+    player_.Play(Parse(Link(1)));
+    ASSERT_TRUE(PollUntil([&] { return began_ == 1; }));
+    player_.Play(Parse(Link(4)));
+    ASSERT_TRUE(PollUntil([&] { return began_ == 2; }));
+    EXPECT_GE(player_.Position(), 4.0 - 0.05);
+    EXPECT_LE(player_.Position(), 4.5);
+    EXPECT_TRUE(failures_.empty());
+}
+
+}  // namespace

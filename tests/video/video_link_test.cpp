@@ -1,0 +1,69 @@
+// Which clip links the player opens, and the start second it reads from them.
+#include <gtest/gtest.h>
+
+#include "platform/video/video_link.h"
+
+namespace {
+
+struct LinkCase {
+    const char* link;
+    bool ok;
+    VideoLink::Kind kind;
+    const char* target;
+    double start;
+};
+
+void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.link; }
+
+class LinkTest : public ::testing::TestWithParam<LinkCase> {};
+
+TEST_P(LinkTest, AcceptsOnlyTheServiceAndLocalFiles) {
+    const LinkCase& c = GetParam();
+    std::string why;
+    const auto link = ParseVideoLink(c.link, why);
+    ASSERT_EQ(link.has_value(), c.ok) << why;
+    if (!c.ok) {
+        EXPECT_FALSE(why.empty());
+        return;
+    }
+    EXPECT_EQ(link->kind, c.kind);
+    EXPECT_EQ(link->target, c.target);
+    EXPECT_DOUBLE_EQ(link->start, c.start);
+}
+
+using K = VideoLink::Kind;
+INSTANTIATE_TEST_SUITE_P(
+    Links, LinkTest,
+    ::testing::Values(
+        LinkCase{"https://youtu.be/aqz-KE-bpKQ?t=18", true, K::Stream, "https://youtu.be/aqz-KE-bpKQ?t=18", 18},
+        LinkCase{"https://www.youtube.com/watch?v=abc&t=171", true, K::Stream, "https://www.youtube.com/watch?v=abc&t=171", 171},
+        LinkCase{"http://m.youtube.com/watch?v=abc&t=1m30s", true, K::Stream, "http://m.youtube.com/watch?v=abc&t=1m30s", 90},
+        LinkCase{"HTTPS://YOUTU.BE/abc?t=20s", true, K::Stream, "HTTPS://YOUTU.BE/abc?t=20s", 20},
+        LinkCase{"https://youtu.be/abc", true, K::Stream, "https://youtu.be/abc", 0},
+        LinkCase{"file:///tmp/clips/one.mp4?t=3", true, K::File, "/tmp/clips/one.mp4", 3},
+        LinkCase{"file:/tmp/two%20words.mkv", true, K::File, "/tmp/two words.mkv", 0},
+        LinkCase{"file://localhost/tmp/a.mp4", true, K::File, "/tmp/a.mp4", 0},
+        // Everything else stays closed.
+        LinkCase{"https://example.com/watch?v=abc", false, K::Stream, "", 0},
+        LinkCase{"https://youtu.be.example.com/abc", false, K::Stream, "", 0},
+        LinkCase{"https://user@youtu.be/abc", false, K::Stream, "", 0},
+        LinkCase{"https://youtu.be:8080/abc", false, K::Stream, "", 0},
+        LinkCase{"ytdl://youtu.be/abc", false, K::Stream, "", 0},
+        LinkCase{"lavfi://sine", false, K::Stream, "", 0},
+        LinkCase{"/tmp/clip.mp4", false, K::Stream, "", 0},
+        LinkCase{"file://otherhost/tmp/a.mp4", false, K::Stream, "", 0},
+        LinkCase{"file:clip.mp4", false, K::Stream, "", 0},
+        LinkCase{"file:///tmp/a%00b.mp4", false, K::Stream, "", 0},
+        LinkCase{"https://youtu.be/abc?t=ten", false, K::Stream, "", 0},
+        LinkCase{"https://youtu.be/abc?t=-5", false, K::Stream, "", 0},
+        LinkCase{"https://youtu.be/a b", false, K::Stream, "", 0},
+        LinkCase{"https://youtu.be/abc\n--script=x", false, K::Stream, "", 0},
+        LinkCase{"", false, K::Stream, "", 0}));
+
+TEST(LinkLength, AnOverlongLinkIsRefused) {
+    std::string why;
+    EXPECT_FALSE(ParseVideoLink("https://youtu.be/" + std::string(3000, 'a'), why));
+    EXPECT_NE(why.find("longer"), std::string::npos);
+}
+
+}  // namespace

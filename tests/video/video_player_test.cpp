@@ -1,0 +1,187 @@
+// The video player component: its notice to the scene, its art while loading and on failure,
+// and stopping when its container is hidden; on the headless twin and on the real player.
+#include <chrono>
+#include <thread>
+
+#include "clip_fixture.h"
+#include "platform/base/trace.h"
+#include "platform/graphics/image.h"
+#include "platform/scene/reflect.h"
+#include "platform/video/mpv_video.h"
+#include "platform/video/video.h"
+#include "platform/video/video_player.h"
+
+namespace {
+
+// What the scene binds the player's notice to.
+class BeginCounter : public Component {
+public:
+    int count = 0;
+    template <class V>
+    void Reflect(V& v) {
+        v.Operation("Count", &BeginCounter::Count);
+    }
+    void Count() { ++count; }
+};
+
+class PlayerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static const bool registered = [] {
+            RegisterComponent<BeginCounter>("BeginCounter");
+            return true;
+        }();
+        (void)registered;
+        scene_.MakeActive();
+        previousTrace_ = Trace::SetWriter([this](const TraceEvent& e) {
+            if (e.ev == "video") video_.push_back(std::get<std::string>(*e.Find("op")) + " " + std::get<std::string>(*e.Find("url")));
+        });
+        GameObject& counterObj = scene_.CreateRoot("Counter");
+        counter_ = &counterObj.AddComponent<BeginCounter>();
+        container_ = &MakeCanvas(scene_, "VideoContainer");
+        waiting_ = &container_->CreateChild("Waiting");
+        waiting_->InitActive(false);
+        failed_ = &container_->CreateChild("Failed");
+        failed_->InitActive(false);
+        GameObject& p = container_->CreateChild("Player");
+        p.AddComponent<Image>();
+        player_ = &p.AddComponent<VideoPlayer>();
+        player_->onBegin.target = &counterObj;
+        player_->onBegin.operation = "BeginCounter.Count";
+        player_->waitingArt = waiting_;
+        player_->failedArt = failed_;
+        scene_.Step(kDt);
+    }
+
+    void TearDown() override {
+        Trace::SetWriter(previousTrace_);
+        Video::SetBackend({});
+    }
+
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) scene_.Step(kDt);
+    }
+
+    // Real time for the real player: frames of the loop until `done`.
+    bool RunUntil(const std::function<bool()>& done, double seconds = 10) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            scene_.Step(kDt);
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+
+    std::string Link(int start) const { return clip_.Link(start); }
+    MpvVideo& Real() { return *dynamic_cast<MpvVideo*>(player_->Backend()); }
+
+    static constexpr float kDt = 1.0f / 60;
+    LocalClip clip_;
+    LogCapture log_;
+    Scene scene_;
+    Trace::Writer previousTrace_;
+    std::vector<std::string> video_;
+    BeginCounter* counter_ = nullptr;
+    GameObject *container_ = nullptr, *waiting_ = nullptr, *failed_ = nullptr;
+    VideoPlayer* player_ = nullptr;
+};
+
+TEST_F(PlayerTest, HeadlessTwinBeginsAfterItsSecondsThenShowsAPictureUntilStopped) {
+    Video::UseFake(0.5f);
+    const std::string url = "https://youtu.be/abc?t=18";
+    player_->Play(url);
+    EXPECT_EQ(video_, (std::vector<std::string>{"play " + url}));
+    EXPECT_TRUE(waiting_->ActiveSelf()) << "the waiting bus while it loads";
+    EXPECT_FALSE(player_->ShowsPicture());
+    Frames(29);
+    EXPECT_EQ(counter_->count, 0);
+    Frames(1);
+    EXPECT_EQ(counter_->count, 1) << "begins 0.5 s (30 frames) after the play";
+    EXPECT_EQ(video_.back(), "begin " + url);
+    EXPECT_FALSE(waiting_->ActiveSelf());
+    EXPECT_TRUE(player_->ShowsPicture());
+    Frames(120);
+    EXPECT_EQ(counter_->count, 1) << "one notice per play";
+    player_->Stop();
+    EXPECT_EQ(video_.back(), "stop " + url);
+    EXPECT_FALSE(player_->ShowsPicture());
+    EXPECT_FALSE(failed_->ActiveSelf());
+    EXPECT_TRUE(log_.errors.empty());
+}
+
+TEST_F(PlayerTest, AClipThatNeverBeginsKeepsTheWaitingArtWithoutATimeOut) {
+    Video::UseFake(std::nullopt);
+    player_->Play("https://youtu.be/abc?t=18");
+    Frames(60 * 120);
+    EXPECT_EQ(counter_->count, 0);
+    EXPECT_TRUE(waiting_->ActiveSelf());
+    EXPECT_FALSE(failed_->ActiveSelf());
+    EXPECT_EQ(player_->CurrentPhase(), VideoPlayer::Phase::Loading);
+}
+
+TEST_F(PlayerTest, HidingTheContainerStopsTheClipAndShowingItAgainDoesNotResume) {
+    Video::UseFake(0.5f);
+    player_->Play("https://youtu.be/abc");
+    Frames(40);
+    ASSERT_EQ(counter_->count, 1);
+    container_->SetActive(false);
+    EXPECT_EQ(video_.back(), "stop https://youtu.be/abc");
+    EXPECT_EQ(player_->CurrentPhase(), VideoPlayer::Phase::Idle);
+    EXPECT_FALSE(player_->ShowsPicture());
+    container_->SetActive(true);
+    Frames(60);
+    EXPECT_EQ(counter_->count, 1);
+    EXPECT_FALSE(player_->ShowsPicture());
+    // Hidden while still loading: the notice never comes.
+    player_->Play("https://youtu.be/abc");
+    Frames(10);
+    container_->SetActive(false);
+    container_->SetActive(true);
+    Frames(60);
+    EXPECT_EQ(counter_->count, 1);
+    EXPECT_FALSE(waiting_->ActiveSelf());
+}
+
+TEST_F(PlayerTest, ALinkOutsideTheServiceIsRefusedAndShowsTheStillPicture) {
+    Video::SetBackend([]() -> std::unique_ptr<VideoBackend> {
+        ADD_FAILURE() << "no backend is made for a refused link";
+        return nullptr;
+    });
+    player_->Play("https://example.com/clip?t=3");
+    EXPECT_TRUE(failed_->ActiveSelf());
+    EXPECT_FALSE(waiting_->ActiveSelf());
+    EXPECT_TRUE(log_.HasError("https://example.com/clip?t=3"));
+    Frames(60);
+    EXPECT_EQ(counter_->count, 0);
+}
+
+TEST_F(PlayerTest, RealPlayerNotifiesTheSceneAndStopsWhenItsContainerIsHidden) {
+    ASSERT_TRUE(clip_.Make());
+    Video::UseMpv(false);
+    player_->Play(Link(2));
+    ASSERT_TRUE(RunUntil([&] { return counter_->count == 1; })) << ::testing::PrintToString(log_.errors);
+    EXPECT_EQ(video_.back(), "begin " + Link(2));
+    ASSERT_TRUE(RunUntil([&] { return player_->ShowsPicture(); }));
+    EXPECT_FALSE(waiting_->ActiveSelf());
+    ASSERT_TRUE(RunUntil([&] { return Real().AudioPlaying(); }));
+    container_->SetActive(false);
+    ASSERT_TRUE(RunUntil([&] { return Real().Idle(); }, 3));
+    EXPECT_TRUE(RunUntil([&] { return !Real().AudioPlaying(); }, 1)) << "the sound stops with the picture";
+    EXPECT_FALSE(player_->ShowsPicture());
+    EXPECT_EQ(video_.back(), "stop " + Link(2));
+}
+
+TEST_F(PlayerTest, RealPlayerShowsTheStillPictureWhenTheFileIsMissing) {
+    Video::UseMpv(false);
+    const std::string link = "file://" + (clip_.dir.path() / "gone.mkv").string();
+    player_->Play(link);
+    EXPECT_TRUE(waiting_->ActiveSelf());
+    ASSERT_TRUE(RunUntil([&] { return failed_->ActiveSelf(); }));
+    EXPECT_FALSE(waiting_->ActiveSelf());
+    EXPECT_EQ(counter_->count, 0);
+    EXPECT_TRUE(log_.HasError("video: cannot play " + link));
+    EXPECT_TRUE(container_->ActiveSelf()) << "the container stays; the child leaves with back or home";
+}
+
+}  // namespace

@@ -196,9 +196,10 @@ void GameManager::SetBG(const std::string& resourcePath) {
         Log::Error("GameManager: no BG");
         return;
     }
-    // A missing image leaves the background empty, silently.
+    // A missing image leaves the background empty; no log line, but the trace tells.
     BG->sprite = Resources::LoadImage(resourcePath);
     if (BG->sprite) Trace::Emit(TraceEvent("bg").Add("path", resourcePath));
+    else Trace::Emit(TraceEvent("bg").Add("path", resourcePath).Add("ok", false));
 }
 
 void GameManager::BGChange(BGName bgName) { SetBG("BG/" + ValueName(bgName)); }

@@ -42,6 +42,15 @@ void EmitId(const char* op, const std::string& id) {
     if (Trace::Enabled()) Trace::Emit(TraceEvent("sound").Add("op", op).Add("id", id));
 }
 
+// A registered source without a clip cannot sound: said in the log and in the trace, never
+// traced as a play.
+bool CanSound(const AudioSource& src, const char* op, const std::string& id) {
+    if (src.clip) return true;
+    Log::Error("sound \"" + id + "\" has no clip to play");
+    if (Trace::Enabled()) Trace::Emit(TraceEvent("sound").Add("op", op).Add("id", id).Add("ok", false));
+    return false;
+}
+
 void LogUnknownForPlay(const std::string& id) { Log::Info("##PlayAudio##" + id + kNotFoundTail); }
 
 // The registered, still living source of an ID; nothing when the ID is unknown. A source that
@@ -67,6 +76,7 @@ AudioSource* Play(const std::string& audioID, bool leavePlaying) {
     AudioSource* src = LiveSource(audioID, registered);
     if (!registered) LogUnknownForPlay(audioID);
     if (!src || (leavePlaying && src->IsPlaying())) return nullptr;
+    if (!CanSound(*src, leavePlaying ? "bgm" : "play", audioID)) return nullptr;
     src->gameObject().SetActive(true);
     src->Play();
     EmitId(leavePlaying ? "bgm" : "play", audioID);
@@ -82,6 +92,7 @@ void StopAndHide(AudioSource& src) {
 // Plays a one-shot on the ID's source and waits until the source falls silent.
 Sequence Co_OneShot(Ref<AudioSource> ref, std::string id) {
     if (AudioSource* src = ref.get()) {
+        if (!CanSound(*src, "oneshot", id)) co_return;
         src->gameObject().SetActive(true);
         src->PlayOneShot(src->clip, src->volume);
         EmitId("oneshot", id);
@@ -172,6 +183,12 @@ void SoundManager::CreateAudioSourceElement(const AudioElement& audioElement) {
     if (!S().audioList) S().audioList.emplace();
     // Registered all the same, so that playing it reports the missing clip, not a missing ID.
     if (!audioElement.Clip) Log::Error("sound \"" + audioElement.ID + "\" has no clip");
+    // Registered again: the old source is stopped and destroyed, or it would sound on out of reach.
+    if (const auto old = S().audioList->find(audioElement.ID); old != S().audioList->end())
+        if (AudioSource* src = old->second.audioSource.get()) {
+            src->Stop();
+            src->scene().Destroy(src->gameObject());
+        }
     GameObject& obj = carrier->CreateChild(audioElement.Name);
     AudioSource& src = obj.AddComponent<AudioSource>();
     src.clip = audioElement.Clip;

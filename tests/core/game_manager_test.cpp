@@ -97,28 +97,29 @@ TEST_F(CoreTest, GameSelectionLeavesTheBackButtonAndHidesHome) {
     EXPECT_FALSE(backBtn->ActiveSelf());
 }
 
-TEST_F(CoreTest, BackgroundsLoadByNameAndAMissingOneLeavesNoImageSilently) {
+TEST_F(CoreTest, BackgroundsLoadByNameAndAMissingOneLeavesNoImageTracedAsFailed) {
     Build();
     struct Case {
         const char* name;
         std::function<void()> change;
-        const char* path;  // null: no such image
+        const char* path;
+        bool found;
     };
     const std::vector<Case> cases = {
-        {"fixed background", [this] { gm->BGChange(BGName::Intro); }, "BG/Intro"},
-        {"missing fixed background", [this] { gm->BGChange(BGName::DrawBG); }, nullptr},
+        {"fixed background", [this] { gm->BGChange(BGName::Intro); }, "BG/Intro", true},
+        {"missing fixed background", [this] { gm->BGChange(BGName::DrawBG); }, "BG/DrawBG", false},
         {"package background",
          [this] {
              gm->SelectPackage(PackageType::orvel);
              gm->BGChangeByPackage();
          },
-         "BG/orvelBG"},
+         "BG/orvelBG", true},
         {"missing package background",
          [this] {
              gm->SelectPackage(PackageType::fennik);
              gm->BGChangeByPackage();
          },
-         nullptr},
+         "BG/fennikBG", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -127,12 +128,15 @@ TEST_F(CoreTest, BackgroundsLoadByNameAndAMissingOneLeavesNoImageSilently) {
         c.change();
         EXPECT_TRUE(logs.empty());
         const auto bg = Events("bg");
-        if (c.path) {
-            ASSERT_EQ(bg.size(), 1u);
-            EXPECT_EQ(Str(bg[0].event, "path"), c.path);
+        ASSERT_EQ(bg.size(), 1u);
+        EXPECT_EQ(Str(bg[0].event, "path"), c.path);
+        const auto* ok = bg[0].event.Find("ok");
+        if (c.found) {
+            EXPECT_EQ(ok, nullptr);
             EXPECT_TRUE(gm->BG->sprite);
         } else {
-            EXPECT_TRUE(bg.empty());
+            ASSERT_NE(ok, nullptr) << "a background that cannot be set is traced as such";
+            EXPECT_EQ(std::get<bool>(*ok), false);
             EXPECT_FALSE(gm->BG->sprite);
         }
     }

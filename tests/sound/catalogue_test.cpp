@@ -142,8 +142,10 @@ TEST_F(CatalogueTest, AnEntryThatCouldNeverSoundIsReportedByTheSceneCheck) {
     SoundManager::Initialize({scene.Find("Sounds")->GetComponent<Share::AudioObject>()});
     EXPECT_EQ(errors, std::vector<std::string>{"sound \"Button\" has no clip"});
     infos.clear();
-    EXPECT_EQ(SoundManager::PlayAudio("Button"), Source("Button")) << "registered: its fault is the clip, not the ID";
-    EXPECT_TRUE(infos.empty());
+    errors.clear();
+    EXPECT_EQ(SoundManager::PlayAudio("Button"), nullptr) << "nothing to play";
+    EXPECT_TRUE(infos.empty()) << "registered: its fault is the clip, not the ID";
+    EXPECT_EQ(errors, std::vector<std::string>{"sound \"Button\" has no clip to play"});
 }
 
 }  // namespace

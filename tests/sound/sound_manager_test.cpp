@@ -263,3 +263,49 @@ TEST_F(SoundTest, ASecondInitializeReplacesTheSourcesInsteadOfOrphaningThem) {
 }
 
 }  // namespace
+
+namespace {
+using sound_fixture::SoundTest;
+using Share::SoundManager;
+
+TEST_F(SoundTest, RegisteringAnIdAgainStopsAndDestroysItsPlayingSource) {
+    InitGameLike();
+    SoundManager::PlayBGM("MainBGM");
+    AudioSource* old = Source("MainBGM");
+    ASSERT_TRUE(old && old->IsPlaying());
+    SoundManager::CreateAudioSourceElement(Entry("MainBGM", "Music", Share::AudioClipType::BGM, true));
+    EXPECT_FALSE(old->IsPlaying()) << "the old source would sound on where no stop reaches it";
+    AudioSource* now = Source("MainBGM");
+    EXPECT_NE(now, old);
+    scene.Step(1.0f / 60);
+    EXPECT_EQ(SoundManager::instance()->ChildCount(), 6u) << "one source per ID";
+    EXPECT_NE(SoundManager::PlayBGM("MainBGM"), nullptr);
+    SoundManager::StopAudio("MainBGM");
+    EXPECT_FALSE(Playing("MainBGM"));
+}
+
+TEST_F(SoundTest, AnEntryWithoutAClipLogsReturnsNothingAndTracesTheFailure) {
+    Share::AudioElement silent = Entry("Button", "Short", Share::AudioClipType::Effect);
+    silent.Clip = {};
+    Share::AudioElement quiet = Entry("MainBGM", "Music", Share::AudioClipType::BGM, true);
+    quiet.Clip = {};
+    SoundManager::Initialize({Catalogue("Catalogue", {silent, quiet})});
+    errors.clear();
+    events.clear();
+    EXPECT_EQ(SoundManager::PlayAudio("Button"), nullptr);
+    EXPECT_EQ(SoundManager::PlayBGM("MainBGM"), nullptr);
+    Component& holder = scene.CreateRoot("Holder").AddComponent<AudioSource>();
+    holder.StartSequence(SoundManager::Co_PlayAudio("Button"));
+    Run(0.1f);
+    EXPECT_EQ(errors, (std::vector<std::string>{"sound \"Button\" has no clip to play", "sound \"MainBGM\" has no clip to play",
+                                                "sound \"Button\" has no clip to play"}));
+    std::vector<std::string> traced;
+    for (const TraceEvent& e : events) {
+        if (e.ev != "sound") continue;
+        const auto* ok = e.Find("ok");
+        traced.push_back(std::get<std::string>(*e.Find("op")) + " " + std::get<std::string>(*e.Find("id")) +
+                         (ok && !std::get<bool>(*ok) ? " failed" : ""));
+    }
+    EXPECT_EQ(traced, (std::vector<std::string>{"play Button failed", "bgm MainBGM failed", "oneshot Button failed"}));
+}
+}  // namespace

@@ -76,20 +76,22 @@ def face(s, cx, cy, r=1.0):
 
 def bus_picture(pkg):
     regions = [
-        ("road", "M0,520Q200,500 400,515T800,510V640H0Z", "green"),
+        ("road", "M0,545Q200,532 400,542T800,538V640H0Z", "green"),
         ("sun", circle_d(680, 110, 62), "orange"),
-        ("body", rrect_path(110, 200, 580, 270, (60, 90, 40, 40)), OWN[pkg]),
+        # Arches around the wheels: no edge of the body runs behind them.
+        ("body", "M170,200H600Q690,200 690,290V430Q690,470 650,470H632A72,72 0 0 0 488,470H322"
+                 "A72,72 0 0 0 178,470H150Q110,470 110,430V260Q110,200 170,200Z", OWN[pkg]),
         ("windows", rrect_path(160, 235, 110, 95, 18) + rrect_path(295, 235, 110, 95, 18)
          + rrect_path(430, 235, 110, 95, 18) + rrect_path(570, 235, 90, 125, (18, 50, 18, 18)),
          "sky"),
-        ("wheels", circle_d(250, 472, 62) + circle_d(560, 472, 62), "grey"),
+        ("wheels", circle_d(250, 472, 60) + circle_d(560, 472, 60), "grey"),
     ]
 
     def details(s):
         face(s, 615, 290, 0.7)
         for cx in (250, 560):
             s.circle(cx, 472, 22, fill=WHITE, stroke=INK, stroke_width=7)
-        s.path("M110,400H690", **OUTLINE)
+        s.path("M110,400H690", fill="none", stroke=INK, stroke_opacity="0.35", stroke_width=7)
         s.circle(672, 420, 14, fill="#fff6b0", stroke=INK, stroke_width=6)
         for k in range(8):
             a = math.radians(k * 45)
@@ -102,12 +104,12 @@ def house_picture(pkg):
     wall = {"tuvak": "pink", "orvel": "yellow", "quindo": "lime", "sabrel": "orange",
             "fennik": "sky"}[pkg]
     regions = [
-        ("grass", "M0,540Q200,515 400,535T800,530V640H0Z", "green"),
-        ("wall", rrect_path(205, 300, 390, 250, 10), wall),
+        ("grass", "M0,560Q200,540 400,546T800,550V640H0Z", "green"),
+        ("wall", rrect_path(205, 318, 390, 227, 8), wall),
         ("roof", poly_path([(160, 318), (400, 120), (640, 318)]), OWN[pkg] if OWN[pkg] != wall
          else "red"),
         ("chimney", poly_path([(512, 150), (566, 150), (566, 262), (512, 218)]), "brown"),
-        ("door", rrect_path(350, 405, 100, 145, (50, 50, 4, 4)), "brown" if pkg != "sabrel"
+        ("door", rrect_path(350, 405, 100, 140, (50, 50, 4, 4)), "brown" if pkg != "sabrel"
          else "purple"),
         ("windows", rrect_path(240, 360, 80, 80, 10) + rrect_path(480, 360, 80, 80, 10), "sky"),
     ]
@@ -126,15 +128,16 @@ def flower_picture(pkg):
     petals = {"tuvak": "orange", "orvel": "pink", "quindo": "purple", "sabrel": "red",
               "fennik": "blue"}[pkg]
     centre = (400, 205)
-    petal_d = "".join(circle_d(centre[0] + 92 * math.cos(math.radians(a)),
-                               centre[1] + 92 * math.sin(math.radians(a)), 58)
-                      for a in range(-90, 270, 60))
+    # Petals that touch neither each other, the stem nor the middle much: no hidden edge shows.
+    petal_d = "".join(circle_d(centre[0] + 100 * math.cos(math.radians(a)),
+                               centre[1] + 100 * math.sin(math.radians(a)), 46)
+                      for a in (-90, -30, 30, 150, 210))  # none at the bottom, where the stem is
     regions = [
         ("pot", poly_path([(295, 470), (505, 470), (470, 610), (330, 610)]), "brown"),
-        ("stem", rrect_path(388, 250, 24, 225, 12), "green"),
+        ("stem", rrect_path(388, 257, 24, 218, 6), "green"),
         ("leaves", leaf_d(318, 385, 130, -25) + leaf_d(482, 345, 130, 25), "lime"),
         ("petals", petal_d, petals),
-        ("middle", circle_d(centre[0], centre[1], 62), "yellow"),
+        ("middle", circle_d(centre[0], centre[1], 56), "yellow"),
     ]
 
     def details(s):
@@ -153,7 +156,7 @@ def fish_picture(pkg):
         ("water", rrect_path(30, 50, 740, 540, 60), "sky"),
         ("seaweed", "M90,590C60,520 130,480 95,410C70,360 130,330 115,280C160,330 120,370 "
                     "150,420C185,480 130,520 160,590Z", "green"),
-        ("tail", poly_path([(560, 320), (700, 215), (680, 320), (700, 425)]), "purple"),
+        ("tail", poly_path([(592, 320), (700, 215), (680, 320), (700, 425)]), "purple"),
         ("body", ellipse_d(390, 320, 205, 135), body),
         ("fins", "M300,200Q380,120 470,195Z" + "M360,400Q400,480 460,430Z", "pink"),
     ]
@@ -174,18 +177,18 @@ def fish_picture(pkg):
 def rainbow_picture(pkg):
     cx, cy = 400, 520
     regions = [
-        ("hill", "M0,520Q220,440 420,500T800,480V640H0Z", "green"),
-        ("outer band", ring_d(cx, cy - 20, 330, 272), "red"),
-        ("middle band", ring_d(cx, cy - 20, 272, 214), "yellow"),
-        ("inner band", ring_d(cx, cy - 20, 214, 156), "blue"),
+        ("hill", "M0,504Q400,492 800,504V640H0Z", "green"),
+        ("outer band", ring_d(cx, cy - 22, 330, 272), "red"),
+        ("middle band", ring_d(cx, cy - 22, 272, 214), "yellow"),
+        ("inner band", ring_d(cx, cy - 22, 214, 156), "blue"),
         ("sun", circle_d(110, 110, 62), "orange"),
-        ("cloud", circle_d(620, 140, 48) + circle_d(680, 120, 58) + circle_d(740, 150, 42)
-         + rrect_path(590, 140, 180, 56, 28), "pink" if pkg != "tuvak" else "purple"),
+        ("cloud", "M600,200H760A36,36 0 0 0 770,132A50,50 0 0 0 690,82A56,56 0 0 0 600,118"
+                  "A42,42 0 0 0 600,200Z", "pink" if pkg != "tuvak" else "purple"),
     ]
 
     def details(s):
         face(s, 110, 105, 0.8)
-        face(s, 680, 140, 0.7)
+        face(s, 680, 140, 0.65)
     return "a rainbow over the hill", regions, details
 
 

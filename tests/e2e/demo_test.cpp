@@ -1,4 +1,5 @@
-// The shipped demo walks every screen and the shape game from start-up to the quit question's OK.
+// The shipped demo walks every screen, the shape game and the fill game from start-up to the quit
+// question's OK.
 #include <gtest/gtest.h>
 
 #include "support/game_binary.h"
@@ -18,12 +19,18 @@ TEST(Demo, PlaysEveryScreenAndEndsByQuittingTheSameWayEveryTime) {
     }
     EXPECT_NE(run.output.find(dir.string()), std::string::npos) << "the demo says where its screenshots went";
     const auto shots = support::Events(run.trace, "screenshot");
-    EXPECT_EQ(shots.size(), 16u);
+    EXPECT_EQ(shots.size(), 23u);
     for (const auto& s : shots) EXPECT_GT(std::filesystem::file_size(dir / s["file"].get<std::string>()), 10000u);
     // The road through the game: the car's own pool narrated, the house assembled, the celebration,
     // then back to the game choice with the network off, and the quit question's OK.
     EXPECT_NE(support::Find(run.trace, {{"ev", "sound"}, {"id", "yellow_Tutorial"}}), nullptr);
     EXPECT_NE(support::Find(run.trace, {{"ev", "sound"}, {"id", "Result1"}}), nullptr);
+    // The fill game: tuvak's flower coloured part by part to its closing.
+    std::size_t coloured = 0;
+    for (const auto& e : support::Events(run.trace, "sound")) coloured += e.value("id", "") == "Correct";
+    EXPECT_EQ(coloured, 5u);
+    EXPECT_NE(support::Find(run.trace, {{"ev", "anim"}, {"path", "Canvas/FillManager/InGame/Stage/Egg"}, {"name", "tuvak_start"}}), nullptr);
+    EXPECT_NE(support::Find(run.trace, {{"ev", "sound"}, {"id", "Fill_Result"}}), nullptr);
     EXPECT_EQ(support::Events(run.trace, "quit").size(), 1u);
     const auto ends = support::Events(run.trace, "end");
     ASSERT_EQ(ends.size(), 1u);

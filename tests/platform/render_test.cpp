@@ -237,6 +237,26 @@ TEST_F(RenderTest, SkewedAndTurnedPlainRectanglesCoverTheirShape) {
     EXPECT_TRUE(Near(AtWorld(*shot, 4 + 1.2f, 0.6f), kBlack)) << "a parallelogram, not a box";
 }
 
+TEST_F(RenderTest, ASpriteRendererOnACanvasTakesAPixelForACanvasUnitAndDrawsOverTheCanvas) {
+    assets.dir.Write("atlas/Fx/index.json", R"({"sprites": [{"name": "corner", "file": "c.svg", "size": [200, 100], "pivot": [0, 0]}]})");
+    assets.dir.Write("atlas/Fx/c.svg", SolidSvg(200, 100, "#ff0000"));
+    Renderer r(Headless(1920, 1080));
+    Scene scene;
+    GameObject& canvas = MakeCanvas(scene);
+    MakeBox(canvas, "Backdrop", {0, 0, 0}, {1920, 1080}, kWhite);
+    GameObject& holder = canvas.CreateChild("Holder");
+    holder.SetLocalPosition({100, 100, 0});
+    holder.SetLocalScale({0.5f, 0.5f, 1});
+    holder.CreateChild("Corner").AddComponent<SpriteRenderer>().sprite = Resources::LoadAtlas("Fx").GetSprite("corner");
+    r.Draw(scene);
+    const auto shot = r.ReadScreen();
+    // 200 x 100 canvas units at half size from (100, 100): world [1, 2] x [1, 1.5].
+    EXPECT_TRUE(Near(AtWorld(*shot, 1.02f, 1.02f), kRed));
+    EXPECT_TRUE(Near(AtWorld(*shot, 1.98f, 1.48f), kRed));
+    EXPECT_TRUE(Near(AtWorld(*shot, 2.02f, 1.2f), kWhite));
+    EXPECT_TRUE(Near(AtWorld(*shot, 1.5f, 1.52f), kWhite));
+}
+
 TEST_F(RenderTest, SpriteRenderersUseTheirSizePivotScaleAndTint) {
     assets.dir.Write("atlas/Fx/index.json", R"({"sprites": [{"name": "corner", "file": "c.svg", "size": [200, 100], "pivot": [0, 0]},
                                                               {"name": "white", "file": "w.svg", "size": [100, 100]}]})");

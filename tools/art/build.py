@@ -16,7 +16,7 @@ sys.path.insert(0, HERE)
 
 ATLAS_MODULES = ["art_buses:Buses", "art_ui:UI", "art_titles:MainAtlas", "art_fx:FX",
                  "art_shape:Shape", "art_houses:*", "art_fill:Fill", "art_fill:*",
-                 "art_video:Video"]
+                 "art_video:Video", "art_draw:*"]
 
 
 def collect_atlases():

@@ -5,7 +5,8 @@
 
 Prints one line per problem and exits 1 when there is any. Checked: atlas indexes and their SVGs
 (the rasteriser's subset only, viewBox = size), the backgrounds, every name the game composes
-(titles, house pieces and overlays, pools, outlines, splashes), the skeleton files (structure,
+(titles, house pieces and overlays, pools, outlines, splashes, the drawing game's pictures,
+areas, pens and brush), the skeleton files (structure,
 sprite references, the animation names the game plays, package and colour sprites set at t = 0,
 and that every animation visibly moves).
 """
@@ -24,6 +25,7 @@ import skelmath  # noqa: E402
 PACKAGES = ["tuvak", "orvel", "quindo", "sabrel", "fennik"]
 COLOURS = ["yellow", "red", "blue", "green", "white"]
 from art_houses import OVERLAYS, size_class  # noqa: E402  one copy of the table and the size rule
+from art_draw import PIC_W, PIC_H  # noqa: E402  the painter's canvas size
 BACKGROUNDS = ["Copyright", "Intro", "MainLobby", "DrawBG"] + [p + "BG" for p in PACKAGES]
 UI_SPRITES = ["back", "home", "start", "ok", "cancel", "popup_panel", "game_shape", "game_fill",
               "game_draw", "package_card", "camera", "white", "logo"]
@@ -181,6 +183,46 @@ def check_names(atlases, problems):
     for cls in ("large", "medium", "small"):
         if classes and cls not in classes:
             problems.append(f"houses: no {cls} piece in any house")
+
+
+def check_draw(atlases, problems):
+    """The drawing game: pens and brush; per package at least three pictures numbered from 0,
+    each a line drawing with its picture area, both exactly the canvas size."""
+    draw = atlases.get("Draw")
+    if draw is None:
+        problems.append("atlas Draw: missing")
+    else:
+        pens = [s for s in draw if s.startswith("pen_") and s != "pen_rainbow"]
+        if "pen_rainbow" not in draw:
+            problems.append("Draw/pen_rainbow: missing")
+        if len(pens) < 6:
+            problems.append(f"Draw: {len(pens)} colour pens, expected at least 6")
+        if "brush" not in draw:
+            problems.append("Draw/brush: missing")
+        elif draw["brush"]["size"][0] < 4:
+            problems.append("Draw/brush: narrower than 4 pixels (the stroke spacing is a quarter)")
+    for pkg in PACKAGES:
+        atlas = f"Draw_{pkg}"
+        sprites = atlases.get(atlas)
+        if sprites is None:
+            problems.append(f"atlas {atlas}: missing")
+            continue
+        count = 0
+        while f"{pkg}_draw_{count}" in sprites:
+            count += 1
+        if count < 3:
+            problems.append(f"{atlas}: {count} pictures, expected at least 3 numbered from 0")
+        for i in range(count):
+            for name in (f"{pkg}_draw_{i}", f"{pkg}_draw_{i}_area"):
+                if name not in sprites:
+                    problems.append(f"{atlas}/{name}: missing")
+                elif sprites[name]["size"] != [PIC_W, PIC_H]:
+                    problems.append(f"{atlas}/{name}: size {sprites[name]['size']}, the canvas "
+                                    f"is {PIC_W}x{PIC_H}")
+        for s in sprites:
+            m = re.fullmatch(rf"{pkg}_draw_(\d+)(_area)?", s)
+            if m and int(m.group(1)) >= count:
+                problems.append(f"{atlas}/{s}: beyond the {count} pictures")
 
 
 # ---- skeletons ----------------------------------------------------------------------------
@@ -410,6 +452,7 @@ def check(assets):
     atlases = load_atlases(assets, problems)
     check_backgrounds(assets, problems)
     check_names(atlases, problems)
+    check_draw(atlases, problems)
     check_skeletons(assets, atlases, problems)
     check_manifest(assets, atlases, problems)
     return problems

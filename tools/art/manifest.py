@@ -1,5 +1,6 @@
 """Writes assets/ART.md, the manifest the scene is wired from."""
 import art_fill
+import art_draw
 import art_houses
 import art_shape
 import skeletons
@@ -118,6 +119,23 @@ def render(atlases, backgrounds, skels):
                f"{max(len(v) for v in art_houses.LAYOUTS.values())} resting spots.\n")
 
     out.extend(art_fill.manifest_section())
+    out.append("\n## Drawing game\n")
+    out.append(f"Atlas `Draw_<pkg>` per package (`PackageAtlas[k]`): pictures `<pkg>_draw_<n>` from 0, "
+               f"each the line drawing (dark outlines, transparent inside; also the thumbnail) and "
+               f"`<pkg>_draw_<n>_area`, the same shapes filled opaque: the picture area whose "
+               f"alpha tells where painting counts. Both are {art_draw.PIC_W}x{art_draw.PIC_H}, the "
+               f"painter's canvas: give the painter's rectangle exactly that size, and lay "
+               f"`DrawLineImage` (a sprite renderer on the canvas, one canvas unit a pixel, drawn "
+               f"after the canvas) on the painter's centre at scale 1. Pictures per package: "
+               + "; ".join(f"{p} {len(art_draw.PICTURES[p])}" for p in art_draw.PICTURES) + ".\n")
+    out.append("Pens (`Draw/pen_<colour>`, tip to the right) and the `PenColor` each shows, as "
+               "floats r, g, b, a:\n")
+    out.append("| sprite | colour | PenColor |")
+    out.append("|---|---|---|")
+    for name, colour in art_draw.PEN_COLOURS:
+        out.append(f"| `pen_{name}` | {colour} | {art_draw.hex_to_float(colour)} |")
+    out.append("\n`Draw/pen_rainbow` is the rainbow pen; `Draw/brush` is the painter's brush "
+               f"({art_draw.BRUSH} px wide, so stroke points are {art_draw.BRUSH // 4} px apart).\n")
 
     out.append("\n## Atlases\n")
     for name, items in atlases.items():

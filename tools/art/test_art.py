@@ -216,6 +216,44 @@ class HouseNames(unittest.TestCase):
                 self.assertEqual(check_assets.size_class(*size), cls)
 
 
+class DrawNames(unittest.TestCase):
+    def test_drawing_game_faults(self):
+        def entry(w=1280, h=880):
+            return {"size": [w, h]}
+        def pictures(pkg, count, skip=()):
+            out = {}
+            for i in range(count):
+                for name in (f"{pkg}_draw_{i}", f"{pkg}_draw_{i}_area"):
+                    if name not in skip:
+                        out[name] = entry()
+            return out
+        pens = {f"pen_{i}": entry(260, 96) for i in range(6)}
+        good = {"Draw": dict(pens, pen_rainbow=entry(), brush=entry(48, 48))}
+        good.update({f"Draw_{p}": pictures(p, 3) for p in check_assets.PACKAGES})
+        problems = []
+        check_assets.check_draw(good, problems)
+        self.assertEqual(problems, [])
+        cases = [
+            ("too few pictures", {"Draw_orvel": pictures("orvel", 2)}, "2 pictures"),
+            ("area missing", {"Draw_tuvak": pictures("tuvak", 3, {"tuvak_draw_1_area"})},
+             "tuvak_draw_1_area: missing"),
+            ("area of another size",
+             {"Draw_quindo": dict(pictures("quindo", 3), quindo_draw_2_area=entry(1280, 800))},
+             "quindo_draw_2_area: size"),
+            ("area beyond the pictures",
+             {"Draw_sabrel": dict(pictures("sabrel", 3), sabrel_draw_5_area=entry())}, "beyond"),
+            ("five colour pens", {"Draw": dict(good["Draw"], pen_5=None)}, "5 colour pens"),
+            ("brush too narrow", {"Draw": dict(good["Draw"], brush=entry(3, 3))}, "narrower"),
+        ]
+        for what, change, expect in cases:
+            with self.subTest(what):
+                atl = dict(good, **change)
+                atl["Draw"] = {k: v for k, v in atl["Draw"].items() if v is not None}
+                problems = []
+                check_assets.check_draw(atl, problems)
+                self.assertTrue(any(expect in p for p in problems), problems)
+
+
 class Pose(unittest.TestCase):
     SK = {
         "bones": [

@@ -83,7 +83,7 @@ TEST_F(Pens, TheRainbowPenKeepsTheBrushColourAndAColourPenReplacesIt) {
     EXPECT_TRUE(Pulsing(Pen(0)));
     EXPECT_FALSE(Pulsing(Pen(3)));
     // The first rainbow press paints red, whatever the brush colour says.
-    Stroke({400, 440}, {401, 440});
+    Stroke({400, 440}, {400, 440}, 0);
     const Color dot = At({400, 440});
     EXPECT_NEAR(dot.r, 1.0f, 1e-3f);
     EXPECT_NEAR(dot.g, 0.0f, 1e-3f);
@@ -132,7 +132,9 @@ TEST_F(Pens, SetClearPerChoosesThePenSilently) {
     Frame();
     for (const TraceEvent& e : Since(mark)) {
         EXPECT_NE(e.ev, "fx");
-        if (e.ev == "sound") EXPECT_NE(StringMember(e, "id"), "Draw_Pen");
+        if (e.ev == "sound") {
+            EXPECT_NE(StringMember(e, "id"), "Draw_Pen");
+        }
     }
 }
 

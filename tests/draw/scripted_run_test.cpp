@@ -109,8 +109,11 @@ TEST(DrawScriptedRun, TuvakPaintsTheSunSavesItAndCancelsTheNext) {
     ASSERT_EQ(run.exitCode, 0) << run.output;
     ASSERT_FALSE(run.trace.empty());
     EXPECT_TRUE(run.trace.back()["ok"].get<bool>());
-    for (const json& e : run.trace)
-        if (e["ev"] == "log") EXPECT_NE(e["level"], "error") << e["text"];
+    for (const json& e : run.trace) {
+        if (e["ev"] == "log") {
+            EXPECT_NE(e["level"], "error") << e["text"];
+        }
+    }
 
     // One save, from the OK; the cancel saved nothing.
     const std::vector<json> saves = support::Events(run.trace, "save");

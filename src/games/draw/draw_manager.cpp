@@ -149,7 +149,11 @@ bool DrawManager::DiscardScreenShot(const char* operation) {
         return false;
     }
     _ScreenShotTex.reset();
-    if (PopupManager* popups = PopupManager::Instance()) popups->CloseScreenShotPopup();
+    if (PopupManager* popups = PopupManager::Instance()) {
+        popups->CloseScreenShotPopup();
+        // The hidden preview would otherwise keep the capture alive until the next one.
+        if (popups->ScreenShotImage) popups->ScreenShotImage->sprite = Sprite();
+    }
     return true;
 }
 

@@ -8,13 +8,13 @@
 
 #include "games/draw/draw_game_base.h"
 #include "platform/base/vec.h"
+#include "platform/graphics/image.h"
 #include "platform/graphics/sprite.h"
+#include "platform/graphics/sprite_renderer.h"
 #include "platform/scene/game_object.h"
 
 class DrawPen;
-class Image;
 class SampleCollisionPainter;
-class SpriteRenderer;
 class Texture2D;
 
 class DrawManager : public DrawGameBase {

@@ -96,6 +96,18 @@ void SampleCollisionPainter::InitCanvas(Camera* _CurrentCamera) {
     InitBrush();
 }
 
+void SampleCollisionPainter::SetPictureArea(const Sprite& area) {
+    if (!m_TexCanvas) {
+        // Not initialised yet: InitCanvas takes the image's sprite as the picture area.
+        if (Image* image = gameObject().GetComponent<Image>()) image->sprite = area;
+        return;
+    }
+    m_TexBG = area ? area.ToTexture() : nullptr;
+    if (!BackgroundFits())
+        Log::Error("painter " + gameObject().Path() + ": picture area " + (area ? area.Name() : std::string("(none)")) +
+                   " does not fit the canvas; the painted share cannot be measured");
+}
+
 void SampleCollisionPainter::InitBrush() {
     m_BrushDataArr.clear();
     brushWidth_ = brushHeight_ = 0;

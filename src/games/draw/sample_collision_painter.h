@@ -46,6 +46,8 @@ public:
     void OnDown(Vec2 _Pos, Color _Color);
     void OnDraw(Vec2 _Pos, Color _Color);
     void ClearCanvas();
+    // Another picture brings its own picture area; the canvas stays as it is.
+    void SetPictureArea(const Sprite& area);
     // The painted share of the picture area; not a number without one.
     float DrawPer() const;
 

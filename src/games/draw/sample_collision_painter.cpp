@@ -30,6 +30,19 @@ HalfPixel ToHalves(Color c) {
     return {{Texture2D::FloatToHalf(c.r), Texture2D::FloatToHalf(c.g), Texture2D::FloatToHalf(c.b), Texture2D::FloatToHalf(c.a)}};
 }
 
+// The colour rule (squared channel differences summing below 1e-10 is equal) for a stored
+// pixel; a painted pixel usually differs in its first channel already.
+bool Differs(const std::uint16_t* px, const Color& blank) {
+    const float want[4] = {blank.r, blank.g, blank.b, blank.a};
+    float sum = 0;
+    for (int k = 0; k < 4; ++k) {
+        const float d = Texture2D::HalfToFloat(px[k]) - want[k];
+        if (d * d >= 1e-10f) return true;
+        sum += d * d;
+    }
+    return !(sum < 1e-10f);
+}
+
 // Alpha above 0, read straight from the half's bits: positive, not zero, not NaN.
 bool AlphaAboveZero(std::uint16_t h) { return h != 0 && h <= 0x7c00u; }
 
@@ -241,9 +254,7 @@ float SampleCollisionPainter::DrawPer() const {
         total += 1;
         const std::uint16_t* c = canvas + i * 4;
         if (std::memcmp(c, blank.c, sizeof blank.c) == 0) continue;  // the common case, by its bits
-        const Color px{Texture2D::HalfToFloat(c[0]), Texture2D::HalfToFloat(c[1]), Texture2D::HalfToFloat(c[2]),
-                       Texture2D::HalfToFloat(c[3])};
-        if (!(px == stored)) painted += 1;
+        if (Differs(c, stored)) painted += 1;
     }
     return painted / total;
 }

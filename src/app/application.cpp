@@ -1,8 +1,6 @@
 #include "app/application.h"
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -17,6 +15,8 @@
 #include "platform/input/input.h"
 #include "platform/base/log.h"
 #include "platform/base/random.h"
+#include "platform/base/resource_files.h"
+#include "platform/scene/json_limits.h"
 #include "platform/render/renderer.h"
 #include "platform/graphics/resources.h"
 #include "platform/scene/scene.h"
@@ -28,19 +28,21 @@ namespace {
 constexpr float kStep = 1.0f / 60.0f;
 
 std::optional<nlohmann::json> ReadJsonFile(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + file.string();
+    std::string why;
+    const auto text = Resources::ReadRegularFile(file, why);
+    if (!text) {
+        error = "cannot open " + file.string() + ": " + why;
         return std::nullopt;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    try {
-        return nlohmann::json::parse(ss.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        error = file.string() + ": not valid JSON: " + e.what();
-        return std::nullopt;
-    }
+    auto doc = JsonLimits::Parse(*text, why);
+    if (!doc) error = file.string() + ": " + why;
+    return doc;
+}
+
+// A screenshot name from a script: a plain .png file name inside --out.
+bool PlainPngName(const std::string& name) {
+    return !name.empty() && name.find('/') == std::string::npos && name != "." && name != ".." && name.size() > 4 &&
+           name.ends_with(".png");
 }
 }  // namespace
 
@@ -90,6 +92,11 @@ std::filesystem::path Application::DefaultAssets() {
 
 bool Application::LoadScene() {
     RegisterAllComponents();
+    // The scene is one of the assets: no way out of the folder.
+    if (!Resources::SafeResourcePath(options_.scene)) {
+        std::fprintf(stderr, "wobblebus: --scene needs a file inside the assets folder: %s\n", options_.scene.c_str());
+        return false;
+    }
     Resources::SetRoot(state_->assets);
     const SceneLoadResult r = ::LoadScene(state_->scene, state_->assets, options_.scene);
     for (const std::string& e : r.errors) std::fprintf(stderr, "%s\n", e.c_str());
@@ -167,7 +174,7 @@ int Application::RunScript(const std::filesystem::path& scriptPath) {
     const auto script = ReadJsonFile(scriptPath, error);
     if (!script) {
         std::fprintf(stderr, "wobblebus: %s\n", error.c_str());
-        return 2;
+        return 1;
     }
     std::error_code ec;
     std::filesystem::create_directories(options_.out, ec);
@@ -197,10 +204,19 @@ int Application::RunScript(const std::filesystem::path& scriptPath) {
     State& st = *state_;
     ScriptRunner::Hooks hooks;
     hooks.frame = [&st] { st.Frame(kStep, kStep, false); };
-    hooks.screenshot = [&st, this](const std::string& file) {
-        st.renderer->Draw(st.scene);
+    hooks.screenshot = [&st, &traceFile, this](const std::string& file, std::string& why) {
+        if (!PlainPngName(file)) {
+            why = "screenshot needs a plain file name ending in .png";
+            return false;
+        }
         const std::filesystem::path path = std::filesystem::path(options_.out) / file;
-        if (!st.renderer->SaveScreenshot(path)) return false;
+        std::error_code ec;
+        if (!traceFile.empty() && std::filesystem::equivalent(path, traceFile, ec)) {
+            why = "screenshot " + file + " would overwrite the trace";
+            return false;
+        }
+        st.renderer->Draw(st.scene);
+        if (!st.renderer->SaveScreenshot(path, why)) return false;
         Trace::Emit(TraceEvent("screenshot").Add("file", file));
         return true;
     };
@@ -215,5 +231,10 @@ int Application::RunScript(const std::filesystem::path& scriptPath) {
     end.Add("lock", last.value("lock", false));
     end.Add("video", last.value("video", false));
     Trace::Emit(end);
+    // A trace cut short (a full disk) is a failed run, whatever the script did.
+    if (!st.trace->Close()) {
+        std::fprintf(stderr, "wobblebus: cannot write the trace %s\n", st.trace->WriteError().c_str());
+        return 1;
+    }
     return ok ? 0 : 1;
 }

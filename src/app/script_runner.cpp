@@ -8,6 +8,8 @@
 #include "app/trace_writer.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/component_registry.h"
+#include "platform/scene/json_limits.h"
+#include "platform/scene/reflect.h"
 #include "platform/input/button.h"
 #include "platform/device/device.h"
 #include "platform/scene/game_object.h"
@@ -66,12 +68,24 @@ bool Matches(const json& line, const json& pattern) {
     return true;
 }
 
-BindArg ArgFrom(const json& j) {
-    if (j.is_boolean()) return j.get<bool>();
-    if (j.is_number_integer()) return j.get<int>();
-    if (j.is_number()) return j.get<float>();
-    if (j.is_string()) return j.get<std::string>();
-    return std::monostate{};
+// Nothing for a number an operation's argument cannot hold.
+std::optional<BindArg> ArgFrom(const json& j) {
+    BindArg a;
+    if (!reflect_detail::ReadBindArg(j, a)) return std::nullopt;
+    return a;
+}
+
+// The actions a step may name; each step names exactly one.
+constexpr const char* kActions[] = {"wait", "waitfor", "tap", "press", "move", "release", "drag", "key", "call", "screenshot"};
+
+// A step as it appears in an error line: short, whatever the script holds.
+std::string Shown(const json& step) {
+    std::string text = step.dump(-1, ' ', false, json::error_handler_t::replace);
+    constexpr std::size_t kMax = 200;
+    if (text.size() > kMax) text = text.substr(0, kMax) + "...";
+    for (char& c : text)
+        if (c == '\n' || c == '\r') c = ' ';
+    return text;
 }
 // "Class.Field" or "Class.Field[3]": a scene-filled field of the one component of that class.
 // Returns nothing when the name is not of that form; sets why when it is but cannot be read.
@@ -159,11 +173,12 @@ std::optional<Vec2> ScriptRunner::TargetPoint(const json& target, std::string& w
         return std::nullopt;
     }
     if (const auto s = target.find("screen"); s != target.end()) {
-        if (!s->is_array() || s->size() != 2 || !(*s)[0].is_number() || !(*s)[1].is_number()) {
+        Vec2 p;
+        if (!s->is_array() || s->size() != 2 || !JsonLimits::ToFloat((*s)[0], p.x) || !JsonLimits::ToFloat((*s)[1], p.y)) {
             why = "screen needs [x, y]";
             return std::nullopt;
         }
-        return Vec2{(*s)[0].get<float>(), (*s)[1].get<float>()};
+        return p;
     }
     if (const auto b = target.find("button"); b != target.end()) {
         if (!b->is_string()) {
@@ -172,13 +187,25 @@ std::optional<Vec2> ScriptRunner::TargetPoint(const json& target, std::string& w
         }
         const std::string op = b->get<std::string>();
         const auto argIt = target.find("arg");
-        const BindArg arg = argIt == target.end() ? BindArg{} : ArgFrom(*argIt);
+        BindArg arg;
+        if (argIt != target.end()) {
+            const auto a = ArgFrom(*argIt);
+            if (!a) {
+                why = "arg is true, false, a number an int can hold or a text";
+                return std::nullopt;
+            }
+            arg = *a;
+        }
         const auto indexIt = target.find("index");
-        if (indexIt != target.end() && (!indexIt->is_number_integer() || indexIt->get<int>() < 0)) {
+        if (indexIt != target.end() && (!indexIt->is_number_integer() || indexIt->get<double>() < 0)) {
             why = "index needs a whole number from 0";
             return std::nullopt;
         }
-        const int wanted = indexIt == target.end() ? 0 : indexIt->get<int>();
+        int wanted = 0;
+        if (indexIt != target.end() && !JsonLimits::ToInt(*indexIt, wanted)) {
+            why = "index needs a whole number from 0";
+            return std::nullopt;
+        }
         int seen = 0;
         for (Button* button : scene_.FindObjectsOfType<Button>()) {
             const std::string& bound = button->onClick.operation;
@@ -211,6 +238,15 @@ bool ScriptRunner::Step(const json& step, std::string& why) {
         why = "a step is an object";
         return false;
     }
+    std::string named;
+    for (const char* action : kActions)
+        if (step.contains(action)) {
+            if (!named.empty()) {
+                why = "a step does one thing, not both " + named + " and " + action;
+                return false;
+            }
+            named = action;
+        }
     if (step.contains("wait")) {
         const auto seconds = SecondsOf(step, "wait", 0, why);
         if (!seconds) return false;
@@ -315,15 +351,20 @@ bool ScriptRunner::Step(const json& step, std::string& why) {
                 return false;
             }
             if (!a->empty()) {
-                if (!(*a)[0].is_primitive() || (*a)[0].is_null()) {
-                    why = "an argument is true, false, a number or a text";
+                const auto value = (*a)[0].is_null() ? std::nullopt : ArgFrom((*a)[0]);
+                if (!value) {
+                    why = "an argument is true, false, a number an int or a float can hold, or a text";
                     return false;
                 }
-                arg = ArgFrom((*a)[0]);
+                arg = *value;
             }
         }
-        if (!InvokeOperation(*obj, m->get<std::string>(), arg)) {
+        if (!HasOperation(*obj, m->get<std::string>())) {
             why = "no operation " + m->get<std::string>() + " on " + obj->Path();
+            return false;
+        }
+        if (!InvokeOperation(*obj, m->get<std::string>(), arg)) {
+            why = m->get<std::string>() + " cannot take that argument";
             return false;
         }
         return true;
@@ -334,8 +375,9 @@ bool ScriptRunner::Step(const json& step, std::string& why) {
             why = "screenshot needs a plain file name";
             return false;
         }
-        if (!hooks_.screenshot(s->get<std::string>())) {
-            why = "cannot write the screenshot";
+        std::string reason;
+        if (!hooks_.screenshot(s->get<std::string>(), reason)) {
+            why = "cannot write the screenshot: " + reason;
             return false;
         }
         return true;
@@ -358,7 +400,7 @@ bool ScriptRunner::Run(const json& steps) {
             why = e.what();
         }
         if (!done) {
-            error_ = "script step " + std::to_string(i + 1) + " " + steps[i].dump() + ": " + why;
+            error_ = "script step " + std::to_string(i + 1) + " " + Shown(steps[i]) + ": " + why;
             return false;
         }
         if (quit_ || Device::QuitRequested()) {

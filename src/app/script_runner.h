@@ -16,7 +16,8 @@ class ScriptRunner {
 public:
     struct Hooks {
         std::function<void()> frame;                          // run one frame
-        std::function<bool(const std::string& file)> screenshot;  // draw and save into --out
+        // Draw and save into --out; false with `why` ("PATH: reason") when it cannot.
+        std::function<bool(const std::string& file, std::string& why)> screenshot;
     };
     ScriptRunner(Scene& scene, TraceWriter& trace, Hooks hooks);
 

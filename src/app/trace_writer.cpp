@@ -1,6 +1,8 @@
 #include "app/trace_writer.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 #include <nlohmann/json.hpp>
 
@@ -33,7 +35,7 @@ nlohmann::json TraceToJson(const TraceEvent& e, double t, std::uint64_t frame) {
 }
 
 TraceWriter::TraceWriter(const std::string& file, const FrameClock& clock)
-    : clock_(clock), lastState_(std::make_unique<nlohmann::json>(nlohmann::json::object())) {
+    : path_(file), clock_(clock), lastState_(std::make_unique<nlohmann::json>(nlohmann::json::object())) {
     if (!file.empty()) {
         file_ = std::fopen(file.c_str(), "w");
         if (!file_) ok_ = false;
@@ -50,14 +52,30 @@ TraceWriter::TraceWriter(const std::string& file, const FrameClock& clock)
 TraceWriter::~TraceWriter() {
     Log::SetSink(nullptr);
     Trace::SetWriter(std::move(previousTrace_));
-    if (file_) std::fclose(file_);
+    Close();
+}
+
+void TraceWriter::Failed() {
+    if (writeError_.empty()) writeError_ = path_ + ": " + std::strerror(errno ? errno : EIO);
+}
+
+bool TraceWriter::Close() {
+    if (file_) {
+        errno = 0;
+        if (std::fflush(file_) != 0 || std::ferror(file_)) Failed();
+        errno = 0;
+        if (std::fclose(file_) != 0) Failed();
+        file_ = nullptr;
+    }
+    return writeError_.empty();
 }
 
 void TraceWriter::Write(const TraceEvent& e) {
     const nlohmann::json j = TraceToJson(e, clock_.gameTime, clock_.frame);
     if (file_) {
         const std::string line = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-        std::fwrite(line.data(), 1, line.size(), file_);
+        errno = 0;
+        if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::ferror(file_)) Failed();
     }
     if (e.ev == "state") *lastState_ = j;
     if (listener_) listener_(j);

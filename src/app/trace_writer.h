@@ -20,6 +20,10 @@ public:
     TraceWriter(const TraceWriter&) = delete;
     TraceWriter& operator=(const TraceWriter&) = delete;
     bool Ok() const { return ok_; }
+    // Flushes and closes the file; false (and WriteError() says why) when any line was lost.
+    bool Close();
+    // "PATH: reason" for the first write that failed; empty while every line was written.
+    const std::string& WriteError() const { return writeError_; }
 
     using Listener = std::function<void(const nlohmann::json& line)>;
     void SetListener(Listener l) { listener_ = std::move(l); }
@@ -28,8 +32,12 @@ public:
     const nlohmann::json& LastState() const { return *lastState_; }
 
 private:
+    void Failed();
+
     std::FILE* file_ = nullptr;
+    std::string path_;
     bool ok_ = true;
+    std::string writeError_;
     const FrameClock& clock_;
     Listener listener_;
     std::unique_ptr<nlohmann::json> lastState_;

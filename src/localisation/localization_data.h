@@ -19,4 +19,6 @@ struct LocalizationData {
     // Nothing when the text is not JSON or has no "items" list. Items whose key or value is not a
     // text are left out.
     static std::optional<LocalizationData> FromJson(std::string_view text);
+    // The same, with what is wrong: why there is nothing, or which items were left out.
+    static std::optional<LocalizationData> FromJson(std::string_view text, std::vector<std::string>& problems);
 };

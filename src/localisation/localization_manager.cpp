@@ -27,23 +27,50 @@ void LocalizationManager::Awake() {
     LoadLocalizedText(fileName);
 }
 
+namespace {
+// The file's items, or nothing; `problems` says what is wrong, each line naming the file.
+std::optional<LocalizationData> ReadLanguageFile(const std::string& file, std::vector<std::string>& problems) {
+    const std::string path = "Texts/" + file;
+    std::string error;
+    const std::optional<std::string> text = Resources::LoadText(path, error);
+    if (!text) {
+        problems.push_back("language file " + path + ": " + error);
+        return std::nullopt;
+    }
+    std::vector<std::string> found;
+    auto data = LocalizationData::FromJson(*text, found);
+    for (const std::string& f : found) problems.push_back("language file " + path + ": " + f);
+    return data;
+}
+}  // namespace
+
 void LocalizationManager::LoadLocalizedText(std::string file) {
     localizedText = {};
-    const std::string path = "Texts/" + file;
-    const std::optional<std::string> text =
-        Resources::SafeResourcePath(path) ? Resources::LoadText(path) : std::nullopt;
-    std::optional<LocalizationData> data;
-    if (text && !text->empty()) data = LocalizationData::FromJson(*text);
+    std::vector<std::string> problems;
+    std::optional<LocalizationData> data = ReadLanguageFile(file, problems);
 
     if (data) {
         // The first entry of a key wins.
         for (auto& item : data->items) localizedText.try_emplace(std::move(item.key), std::move(item.value));
         Log::Info("Data loaded, dictionary contains: " + std::to_string(localizedText.size()) + " entries");
+        for (const std::string& p : problems) Log::Error(p);
     } else {
-        // Missing, empty and unreadable files alike leave the table empty.
+        // Missing, empty and unreadable files alike leave the table empty; the next line says why.
         Log::Error("Cannot find file!");
+        for (const std::string& p : problems) Log::Error(p);
     }
     isReady = true;
+}
+
+std::vector<std::string> LocalizationManager::CheckFile(const std::string& fileName) {
+    std::vector<std::string> problems;
+    ReadLanguageFile(fileName, problems);
+    return problems;
+}
+
+void LocalizationManager::CheckNames(std::vector<std::string>& problems) const {
+    for (const char* file : {"kor", "eng"})
+        for (std::string& p : CheckFile(file)) problems.push_back(std::move(p));
 }
 
 void LocalizationManager::ReloadTexts(std::string file) {

@@ -21,6 +21,10 @@ public:
     }
 
     void Awake() override;
+    // Both language files: missing, unreadable, not JSON, items that are not texts.
+    void CheckNames(std::vector<std::string>& problems) const override;
+    // What is wrong with one language file ("kor", "eng"), each line naming the file.
+    static std::vector<std::string> CheckFile(const std::string& fileName);
 
     // "kor" for a Korean device, "eng" for every other language.
     static std::string FileNameForLanguage(const std::string& languageCode);

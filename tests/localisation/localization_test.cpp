@@ -120,16 +120,22 @@ TEST_F(LocalisationTest, BackslashNBreaksLines) {
 }
 
 TEST_F(LocalisationTest, UnreadableFilesLeaveAnEmptyTable) {
-    const std::vector<std::pair<const char*, const char*>> cases = {
-        {"missing", nullptr},
-        {"empty", ""},
-        {"not JSON", "items: game_quit = Quit?"},
-        {"cut short", R"({"items": [{"key": "game_quit", "value": "Quit?"})"},
-        {"no items", R"({"entries": []})"},
-        {"items not a list", R"({"items": {"key": "game_quit", "value": "Quit?"}})"},
-        {"a list at the top", R"([{"key": "game_quit", "value": "Quit?"}])"},
+    struct Case {
+        const char* what;
+        const char* text;
+        const char* reason;  // in the line after "Cannot find file!"
     };
-    for (const auto& [what, text] : cases) {
+    const std::vector<Case> cases = {
+        {"missing", nullptr, "no such file"},
+        {"empty", "", "the file is empty"},
+        {"not JSON", "items: game_quit = Quit?", "not valid JSON"},
+        {"cut short", R"({"items": [{"key": "game_quit", "value": "Quit?"})", "not valid JSON"},
+        {"not UTF-8", "{\"items\": [{\"key\": \"game_quit\", \"value\": \"Qu\xff\xfeit\"}]}", "not valid JSON"},
+        {"no items", R"({"entries": []})", "expected {\"items\""},
+        {"items not a list", R"({"items": {"key": "game_quit", "value": "Quit?"}})", "expected {\"items\""},
+        {"a list at the top", R"([{"key": "game_quit", "value": "Quit?"}])", "expected {\"items\""},
+    };
+    for (const auto& [what, text, reason] : cases) {
         fs::remove(dir / "Texts" / "eng.json");
         if (text) Write("eng", text);
         Resources::SetRoot(dir);
@@ -138,7 +144,11 @@ TEST_F(LocalisationTest, UnreadableFilesLeaveAnEmptyTable) {
         own.MakeActive();
         LocalizationManager* manager = nullptr;
         ASSERT_NO_THROW(manager = &own.CreateRoot("LocalizationManager").AddComponent<LocalizationManager>()) << what;
-        EXPECT_EQ(log, (std::vector<LogLine>{{true, "Cannot find file!"}})) << what;
+        ASSERT_EQ(log.size(), 2u) << what;
+        EXPECT_EQ(log[0], (LogLine{true, "Cannot find file!"})) << what;
+        EXPECT_TRUE(log[1].error) << what;
+        EXPECT_NE(log[1].text.find("language file Texts/eng: "), std::string::npos) << what << ": " << log[1].text;
+        EXPECT_NE(log[1].text.find(reason), std::string::npos) << what << ": " << log[1].text;
         EXPECT_EQ(manager->EntryCount(), 0u) << what;
         EXPECT_TRUE(manager->GetIsReady()) << what;
         EXPECT_EQ(manager->GetLocalizedValue("game_quit"), "Localized text not found") << what;

@@ -42,14 +42,18 @@ SkeletonDataRef SkeletonDataRef::FromSceneName(std::string_view name, std::strin
         ref.data_ = it->second;
         return ref;
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) {
         error = "no skeleton \"" + std::string(name) + "\"";
         return ref;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    ref.data_ = ParseSkeleton(std::string(name), ss.str(), error);
+    std::string why;
+    const auto text = Resources::ReadRegularFile(file, why);
+    if (!text) {
+        error = "skeleton \"" + std::string(name) + "\": " + file.string() + ": " + why;
+        return ref;
+    }
+    ref.data_ = ParseSkeleton(std::string(name), *text, error);
     if (ref.data_) cache.emplace(file.string(), ref.data_);
     return ref;
 }

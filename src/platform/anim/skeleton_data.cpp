@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/scene/json_limits.h"
+
 namespace {
 using nlohmann::json;
 
@@ -19,7 +21,9 @@ float Number(const json& obj, const char* key, float fallback, const std::string
     const auto it = obj.find(key);
     if (it == obj.end()) return fallback;
     if (!it->is_number()) throw ParseError{where + ": " + key + ": expected a number"};
-    return it->get<float>();
+    float v = 0;
+    if (!JsonLimits::ToFloat(*it, v)) throw ParseError{where + ": " + key + ": number out of range"};
+    return v;
 }
 
 Sprite SpriteNamed(const json& j, const std::string& where) {
@@ -53,7 +57,7 @@ std::vector<SkeletonBone> ReadBones(const json& doc, std::map<std::string, int, 
         }
         for (std::size_t c = 0; c < kBoneChannels; ++c) bone.setup.values[c] = Number(b, kChannelNames[c], bone.setup.values[c], where);
         const float order = Number(b, "order", 0, where);
-        bone.order = static_cast<int>(order);
+        if (!JsonLimits::FloatToInt(order, bone.order)) throw ParseError{where + ": order: number out of range"};
         if (const auto s = b.find("sprite"); s != b.end()) bone.setup.sprite = SpriteNamed(*s, where);
         index.emplace(bone.name, static_cast<int>(bones.size()));
         bones.push_back(std::move(bone));
@@ -67,8 +71,8 @@ BoneTimeline ReadTimeline(const json& keys, const std::string& where) {
     for (const json& k : keys) {
         if (!k.is_object()) throw ParseError{where + ": expected keys like {\"t\": 0, \"y\": 8}"};
         const auto t = k.find("t");
-        if (t == k.end() || !t->is_number() || t->get<float>() < 0) throw ParseError{where + ": every key needs a time t >= 0"};
-        const float time = t->get<float>();
+        float time = 0;
+        if (t == k.end() || !JsonLimits::ToFloat(*t, time) || time < 0) throw ParseError{where + ": every key needs a time t >= 0"};
         for (const auto& [member, value] : k.items()) {
             if (member == "t") continue;
             if (member == "sprite") {
@@ -78,7 +82,9 @@ BoneTimeline ReadTimeline(const json& keys, const std::string& where) {
             const auto c = std::find(kChannelNames.begin(), kChannelNames.end(), member);
             if (c == kChannelNames.end()) throw ParseError{where + ": unknown key member \"" + member + "\""};
             if (!value.is_number()) throw ParseError{where + ": " + member + ": expected a number"};
-            tl.channels[static_cast<std::size_t>(c - kChannelNames.begin())].push_back({time, value.get<float>()});
+            float v = 0;
+            if (!JsonLimits::ToFloat(value, v)) throw ParseError{where + ": " + member + ": number out of range"};
+            tl.channels[static_cast<std::size_t>(c - kChannelNames.begin())].push_back({time, v});
         }
     }
     for (auto& ch : tl.channels) std::stable_sort(ch.begin(), ch.end(), [](const auto& a, const auto& b) { return a.t < b.t; });
@@ -138,7 +144,10 @@ std::shared_ptr<const SkeletonData> ParseSkeleton(std::string name, std::string_
     error.clear();
     const std::string where = "skeleton \"" + name + "\"";
     try {
-        const json doc = json::parse(text);
+        std::string why;
+        const std::optional<json> parsed = JsonLimits::Parse(text, why);
+        if (!parsed) throw ParseError{why};
+        const json& doc = *parsed;
         if (!doc.is_object()) throw ParseError{"expected {\"bones\": [...], \"animations\": {...}}"};
         auto data = std::make_shared<SkeletonData>();
         data->name = std::move(name);
@@ -155,8 +164,8 @@ std::shared_ptr<const SkeletonData> ParseSkeleton(std::string name, std::string_
             if (!a.is_object()) throw ParseError{aw + ": expected {\"duration\": ..., \"bones\": {...}}"};
             SkeletonAnimationClip clip;
             const auto d = a.find("duration");
-            if (d == a.end() || !d->is_number() || !(d->get<float>() >= 0)) throw ParseError{aw + ": duration: expected a number >= 0"};
-            clip.duration = d->get<float>();
+            if (d == a.end() || !JsonLimits::ToFloat(*d, clip.duration) || !(clip.duration >= 0))
+                throw ParseError{aw + ": duration: expected a number >= 0"};
             if (const auto bs = a.find("bones"); bs != a.end()) {
                 if (!bs->is_object()) throw ParseError{aw + ": bones: expected an object of bone names"};
                 for (const auto& [boneName, keys] : bs->items()) {

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/base/log.h"
+#include "platform/scene/json_limits.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -103,8 +104,9 @@ std::optional<Vec2> PngSize(std::string_view bytes) {
 }
 
 std::optional<Vec2> ReadVec2(const nlohmann::json& j) {
-    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return std::nullopt;
-    return Vec2{j[0].get<float>(), j[1].get<float>()};
+    Vec2 v;
+    if (!j.is_array() || j.size() != 2 || !JsonLimits::ToFloat(j[0], v.x) || !JsonLimits::ToFloat(j[1], v.y)) return std::nullopt;
+    return v;
 }
 
 // Reads one atlas index; `error` says why the whole index is unusable. Problems with single
@@ -114,18 +116,23 @@ Atlas ReadAtlas(const std::string& name, const fs::path& folder, std::string& er
     data->name = name;
     const fs::path index = folder / "index.json";
     const std::string where = "atlas \"" + name + "\"";
-    const auto text = Resources::ReadWhole(index);
-    if (!text) {
+    std::error_code missing;
+    if (!fs::exists(fs::symlink_status(index, missing))) {
         error = "no atlas \"" + name + "\"";
         return Atlas(data);
     }
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(*text);
-    } catch (const nlohmann::json::exception& e) {
-        error = where + ": index.json is not valid JSON: " + e.what();
+    std::string why;
+    const auto text = Resources::ReadRegularFile(index, why);
+    if (!text) {
+        error = where + ": index.json: " + why;
         return Atlas(data);
     }
+    auto parsed = JsonLimits::Parse(*text, why);
+    if (!parsed) {
+        error = where + ": index.json is " + (why.starts_with("not valid JSON") ? why : "not valid JSON: " + why);
+        return Atlas(data);
+    }
+    const nlohmann::json doc = std::move(*parsed);
     const auto sprites = doc.is_object() ? doc.find("sprites") : doc.end();
     if (sprites == doc.end() || !sprites->is_array()) {
         error = where + ": index.json has no \"sprites\" list";

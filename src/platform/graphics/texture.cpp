@@ -9,6 +9,7 @@
 #include <cmath>
 #include <system_error>
 
+#include "platform/base/checked_write.h"
 #include "platform/base/log.h"
 #include "platform/graphics/screen.h"
 
@@ -45,6 +46,28 @@ PixelRect Clip(PixelRect r, int width, int height) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+// The PNG bytes of `surface`, through an SDL stream that appends to a string.
+bool EncodePNG(SDL_Surface* surface, std::string& out) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return false;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = &out;
+    rw->size = [](SDL_RWops*) -> Sint64 { return -1; };
+    rw->seek = [](SDL_RWops* ctx, Sint64, int whence) -> Sint64 {
+        // libpng only asks where it is; it never moves.
+        return whence == RW_SEEK_CUR ? static_cast<Sint64>(static_cast<std::string*>(ctx->hidden.unknown.data1)->size()) : -1;
+    };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* ctx, const void* ptr, size_t size, size_t num) -> size_t {
+        static_cast<std::string*>(ctx->hidden.unknown.data1)->append(static_cast<const char*>(ptr), size * num);
+        return num;
+    };
+    rw->close = [](SDL_RWops* ctx) -> int {
+        SDL_FreeRW(ctx);
+        return 0;
+    };
+    return IMG_SavePNG_RW(surface, rw, 1) == 0;
+}
 }  // namespace
 
 Texture2D::Texture2D(int width, int height, TextureFormat format)
@@ -169,15 +192,15 @@ std::vector<std::uint8_t> Texture2D::ToRGBA8() const {
     return out;
 }
 
-bool Texture2D::SavePNG(const std::filesystem::path& file) const {
+bool Texture2D::SavePNG(const std::filesystem::path& file, std::string& error) const {
     if (width_ == 0 || height_ == 0) {
-        Log::Error("cannot save an empty texture as " + file.string());
+        error = file.string() + ": the texture is empty";
         return false;
     }
     std::error_code ec;
     const std::filesystem::path parent = file.parent_path();
     if (!parent.empty() && !std::filesystem::is_directory(parent, ec)) {
-        Log::Error("cannot save " + file.string() + ": no such folder");
+        error = file.string() + ": no such folder";
         return false;
     }
     // RGB textures stay RGB in the file: a screenshot has no alpha channel.
@@ -196,16 +219,25 @@ bool Texture2D::SavePNG(const std::filesystem::path& file) const {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width_, height_, rgb ? 24 : 32, pitch,
                                                               rgb ? SDL_PIXELFORMAT_RGB24 : SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
-        Log::Error(std::string("cannot save ") + file.string() + ": " + SDL_GetError());
+        error = file.string() + ": " + SDL_GetError();
         return false;
     }
-    const bool ok = IMG_SavePNG(surface, file.string().c_str()) == 0;
+    // Encoded in memory, then written with every write checked: a full disk is a failure.
+    std::string png;
+    const bool encoded = EncodePNG(surface, png);
     SDL_FreeSurface(surface);
-    if (!ok) {
-        Log::Error(std::string("cannot save ") + file.string() + ": " + SDL_GetError());
-        std::filesystem::remove(file, ec);  // no half-written file left behind
+    if (!encoded) {
+        error = file.string() + ": " + SDL_GetError();
+        return false;
     }
-    return ok;
+    return CheckedWrite::WholeFile(file, png, error);
+}
+
+bool Texture2D::SavePNG(const std::filesystem::path& file) const {
+    std::string error;
+    if (SavePNG(file, error)) return true;
+    Log::Error("cannot save " + error);
+    return false;
 }
 
 std::uint16_t Texture2D::FloatToHalf(float f) {

@@ -52,6 +52,8 @@ public:
     // region's top row first: the renderer refreshes only what changed.
     void CopyRGBA8(PixelRect region, std::uint8_t* out, int pitch) const;
     bool SavePNG(const std::filesystem::path& file) const;
+    // Every write checked, a symbolic link never written through; `error` is "PATH: reason".
+    bool SavePNG(const std::filesystem::path& file, std::string& error) const;
 
     static std::uint16_t FloatToHalf(float f);
     static float HalfToFloat(std::uint16_t h);

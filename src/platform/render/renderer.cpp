@@ -362,6 +362,14 @@ bool Renderer::SaveScreenshot(const std::filesystem::path& file) const {
     return ReadScreen()->SavePNG(file);
 }
 
+bool Renderer::SaveScreenshot(const std::filesystem::path& file, std::string& error) const {
+    if (!impl_->renderer) {
+        error = file.string() + ": " + impl_->error;
+        return false;
+    }
+    return ReadScreen()->SavePNG(file, error);
+}
+
 void Renderer::HandleResize(int width, int height) {
     Impl& m = *impl_;
     if (!m.renderer || width <= 0 || height <= 0) return;

@@ -41,6 +41,7 @@ public:
     // drawn yet (headless frames are drawn only when something reads them).
     std::shared_ptr<Texture2D> ReadFrame(const Scene& scene);
     bool SaveScreenshot(const std::filesystem::path& file) const;
+    bool SaveScreenshot(const std::filesystem::path& file, std::string& error) const;
     // The window's size may change; the camera follows.
     void HandleResize(int width, int height);
     int Width() const;

@@ -57,7 +57,7 @@ GameObject* LoadContext::Resolve(std::string_view path) {
 namespace {
 struct FoundOperation {
     Component* component = nullptr;
-    const std::function<void(Component&, const BindArg&)>* fn = nullptr;
+    const std::function<bool(Component&, const BindArg&)>* fn = nullptr;
 };
 
 FoundOperation FindOperation(const GameObject& target, std::string_view operation) {
@@ -82,7 +82,10 @@ bool InvokeOperation(GameObject& target, std::string_view operation, const BindA
         Log::Error("no operation " + std::string(operation) + " on " + target.Path());
         return false;
     }
-    (*found.fn)(*found.component, arg);
+    if (!(*found.fn)(*found.component, arg)) {
+        Log::Error("operation " + std::string(operation) + " on " + target.Path() + " cannot take that argument");
+        return false;
+    }
     return true;
 }
 
@@ -104,8 +107,7 @@ bool ReadColor(const nlohmann::json& j, Color& c) {
         if (j.size() < 3 || j.size() > 4) return false;
         float f[4] = {1, 1, 1, 1};
         for (std::size_t i = 0; i < j.size(); ++i) {
-            if (!j[i].is_number()) return false;
-            f[i] = j[i].get<float>();
+            if (!JsonLimits::ToFloat(j[i], f[i])) return false;
         }
         c = {f[0], f[1], f[2], f[3]};
         return true;
@@ -128,9 +130,15 @@ bool ReadColor(const nlohmann::json& j, Color& c) {
 bool ReadBindArg(const nlohmann::json& j, BindArg& a) {
     if (j.is_null()) a = std::monostate{};
     else if (j.is_boolean()) a = j.get<bool>();
-    else if (j.is_number_integer()) a = j.get<int>();
-    else if (j.is_number()) a = j.get<float>();
-    else if (j.is_string()) a = j.get<std::string>();
+    else if (j.is_number_integer()) {
+        int i = 0;
+        if (!JsonLimits::ToInt(j, i)) return false;
+        a = i;
+    } else if (j.is_number()) {
+        float f = 0;
+        if (!JsonLimits::ToFloat(j, f)) return false;
+        a = f;
+    } else if (j.is_string()) a = j.get<std::string>();
     else return false;
     return true;
 }

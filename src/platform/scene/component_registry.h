@@ -47,7 +47,8 @@ struct ComponentType {
     std::function<void(Component&, const nlohmann::json&, LoadContext&)> load;
     std::function<void(Component&, const RemapTable&)> remap;
     std::function<std::optional<FieldTarget>(Component&, std::string_view field, int index)> field;
-    std::map<std::string, std::function<void(Component&, const BindArg&)>, std::less<>> operations;
+    // False when the argument is one the operation cannot take (it is then not called).
+    std::map<std::string, std::function<bool(Component&, const BindArg&)>, std::less<>> operations;
 };
 
 class ComponentRegistry {

@@ -26,6 +26,7 @@
 
 #include "platform/scene/component_registry.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/json_limits.h"
 
 namespace reflect_detail {
 
@@ -47,8 +48,7 @@ inline bool ReadVec(const nlohmann::json& j, float* out, int n, int minN) {
     if (j.is_array()) {
         if (static_cast<int>(j.size()) < minN || static_cast<int>(j.size()) > n) return false;
         for (std::size_t i = 0; i < j.size(); ++i) {
-            if (!j[i].is_number()) return false;
-            out[i] = j[i].get<float>();
+            if (!JsonLimits::ToFloat(j[i], out[i])) return false;
         }
         return true;
     }
@@ -56,8 +56,7 @@ inline bool ReadVec(const nlohmann::json& j, float* out, int n, int minN) {
         static constexpr const char* keys[] = {"x", "y", "z"};
         for (int i = 0; i < n; ++i)
             if (auto it = j.find(keys[i]); it != j.end()) {
-                if (!it->is_number()) return false;
-                out[i] = it->get<float>();
+                if (!JsonLimits::ToFloat(*it, out[i])) return false;
             }
         return true;
     }
@@ -118,8 +117,12 @@ void Read(const nlohmann::json& j, T& v, LoadContext& ctx) {
         if (!j.is_boolean()) return ctx.Fail("expected true or false");
         v = j.get<bool>();
     } else if constexpr (std::is_enum_v<T>) {
+        using U = std::underlying_type_t<T>;
         if (!j.is_number_integer()) return ctx.Fail("expected a whole number");
-        v = static_cast<T>(j.get<std::underlying_type_t<T>>());
+        const bool fits = j.is_number_unsigned() ? j.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<U>::max())
+                                                 : std::in_range<U>(j.get<std::int64_t>());
+        if (!fits) return ctx.Fail("number out of range");
+        v = static_cast<T>(j.get<U>());
     } else if constexpr (std::is_integral_v<T>) {
         if (!j.is_number_integer()) return ctx.Fail("expected a whole number");
         // A value the field cannot hold would wrap silently.
@@ -130,7 +133,9 @@ void Read(const nlohmann::json& j, T& v, LoadContext& ctx) {
         v = j.get<T>();
     } else if constexpr (std::is_floating_point_v<T>) {
         if (!j.is_number()) return ctx.Fail("expected a number");
-        v = j.get<T>();
+        float f = 0;
+        if (!JsonLimits::ToFloat(j, f)) return ctx.Fail("number out of range");
+        v = static_cast<T>(f);
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (!j.is_string()) return ctx.Fail("expected a text");
         v = j.get<std::string>();
@@ -281,7 +286,11 @@ P ConvertArg(const BindArg& a) {
         return false;
     } else if constexpr (std::is_enum_v<D> || std::is_integral_v<D>) {
         if (const auto* i = std::get_if<int>(&a)) return static_cast<D>(*i);
-        if (const auto* f = std::get_if<float>(&a)) return static_cast<D>(static_cast<int>(*f));
+        if (const auto* f = std::get_if<float>(&a)) {
+            // A number the operation cannot take is no number for it.
+            int whole = 0;
+            return JsonLimits::FloatToInt(*f, whole) ? static_cast<D>(whole) : static_cast<D>(0);
+        }
         if (const auto* b = std::get_if<bool>(&a)) return static_cast<D>(*b ? 1 : 0);
         return static_cast<D>(0);
     } else if constexpr (std::is_floating_point_v<D>) {
@@ -293,6 +302,18 @@ P ConvertArg(const BindArg& a) {
     }
 }
 
+// Whether an argument can reach a parameter of type P without losing its meaning: a number
+// that an integer cannot hold is no number for it.
+template <class P>
+bool ArgFits(const BindArg& a) {
+    using D = std::remove_cvref_t<P>;
+    if constexpr (std::is_enum_v<D> || (std::is_integral_v<D> && !std::is_same_v<D, bool>)) {
+        int whole = 0;
+        if (const auto* f = std::get_if<float>(&a)) return JsonLimits::FloatToInt(*f, whole);
+    }
+    return true;
+}
+
 template <class C>
 class OperationCollector {
 public:
@@ -301,11 +322,18 @@ public:
     void Field(const char*, T&) {}
     template <class R>
     void Operation(const char* name, R (C::*fn)()) {
-        type_.operations[name] = [fn](Component& c, const BindArg&) { (static_cast<C&>(c).*fn)(); };
+        type_.operations[name] = [fn](Component& c, const BindArg&) {
+            (static_cast<C&>(c).*fn)();
+            return true;
+        };
     }
     template <class R, class P>
     void Operation(const char* name, R (C::*fn)(P)) {
-        type_.operations[name] = [fn](Component& c, const BindArg& a) { (static_cast<C&>(c).*fn)(ConvertArg<P>(a)); };
+        type_.operations[name] = [fn](Component& c, const BindArg& a) {
+            if (!ArgFits<P>(a)) return false;
+            (static_cast<C&>(c).*fn)(ConvertArg<P>(a));
+            return true;
+        };
     }
 
 private:

@@ -1,19 +1,27 @@
 #include "platform/scene/scene_loader.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 #include <string_view>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/base/resource_files.h"
 #include "platform/scene/component_registry.h"
+#include "platform/scene/json_limits.h"
 #include "platform/scene/reflect.h"
 #include "platform/scene/scene.h"
 
 namespace {
 using nlohmann::json;
+
+// The shipped scene has about 600 objects in 15 files. The budget stops a fragment that
+// includes itself several times over (a depth cap alone still allows 8^8 copies).
+constexpr int kMaxObjects = 100000;
+constexpr int kMaxIncludes = 1000;
+constexpr int kMaxIncludeDepth = 8;
+// Children nest this deep at most; the walk over them is recursive.
+constexpr int kMaxObjectDepth = 100;
 
 struct Pending {
     Component* component;
@@ -29,19 +37,18 @@ public:
 
     // `missing` is the message for a file that cannot be opened: an include names where it is.
     bool ReadFile(const std::string& file, json& out, const std::string& missing = {}) {
-        std::ifstream in(assets_ / file, std::ios::binary);
-        if (!in) {
-            errors_.push_back(missing.empty() ? file + ": cannot open the file" : missing);
+        std::string why;
+        const auto text = Resources::ReadRegularFile(assets_ / file, why);
+        if (!text) {
+            errors_.push_back(missing.empty() ? file + ": cannot open the file: " + why : missing + ": " + why);
             return false;
         }
-        std::stringstream ss;
-        ss << in.rdbuf();
-        try {
-            out = json::parse(ss.str());
-        } catch (const json::exception& e) {  // syntax, and text that is not UTF-8
-            errors_.push_back(file + ": not valid JSON: " + e.what());
+        auto doc = JsonLimits::Parse(*text, why);
+        if (!doc) {
+            errors_.push_back(file + ": " + why);
             return false;
         }
+        out = std::move(*doc);
         return true;
     }
 
@@ -60,6 +67,7 @@ public:
     }
 
     void Node(const json& node, GameObject* parent, bool templates, const std::string& file) {
+        if (overBudget_) return;
         const std::string where = file + ": " + (parent ? parent->Path() + "/" : std::string());
         if (!node.is_object()) {
             errors_.push_back(where + "?: expected an object");
@@ -76,10 +84,13 @@ public:
             }
             const std::string sub = inc->get<std::string>();
             json doc;
-            if (depth_ > 8) {
-                errors_.push_back(where + "include: includes nest too deeply");
+            if (depth_ >= kMaxIncludeDepth) {
+                // Most often a fragment that includes itself: one error, not one per copy.
+                overBudget_ = true;
+                errors_.push_back(where + "include: includes nest more than " + std::to_string(kMaxIncludeDepth) + " deep");
                 return;
             }
+            if (++includes_ > kMaxIncludes) return OverBudget(file, "more than " + std::to_string(kMaxIncludes) + " includes");
             if (!ReadFile(sub, doc, where + "include: cannot open " + sub)) return;
             const json& kept = Keep(std::move(doc));
             ++depth_;
@@ -95,6 +106,13 @@ public:
             return;
         }
         const std::string name = nameIt->get<std::string>();
+        if (++objects_ > kMaxObjects) return OverBudget(file, "more than " + std::to_string(kMaxObjects) + " objects");
+        int level = 1;
+        for (const GameObject* p = parent; p; p = p->Parent()) ++level;
+        if (level > kMaxObjectDepth) {
+            errors_.push_back(where + name + ": children nest more than " + std::to_string(kMaxObjectDepth) + " levels deep");
+            return;
+        }
         GameObject& obj = parent ? parent->CreateChild(name) : (templates ? scene_.Templates().CreateChild(name) : scene_.CreateRoot(name));
         LoadContext ctx{file, &scene_, {}, obj.Path(), ""};
         // A misspelt key would silently drop what it holds (a whole subtree for "children").
@@ -137,6 +155,12 @@ public:
         }
     }
 
+    // One error for the whole load: the rest of the scene is not built.
+    void OverBudget(const std::string& file, const std::string& what) {
+        overBudget_ = true;
+        errors_.push_back(file + ": the scene has " + what + " (an include that repeats itself?)");
+    }
+
     void Transform(const json& node, GameObject& obj, LoadContext& ctx) {
         if (const auto p = node.find("position"); p != node.end()) {
             Vec3 v{};
@@ -147,15 +171,19 @@ public:
         if (const auto r = node.find("rotation"); r != node.end()) {
             Vec3 v{};
             ctx.field = "rotation";
-            if (r->is_number()) v.z = r->get<float>();
+            if (r->is_number()) reflect_detail::Read(*r, v.z, ctx);
             else reflect_detail::Read(*r, v, ctx);
             obj.SetLocalEuler(v);
         }
         if (const auto s = node.find("scale"); s != node.end()) {
             Vec3 v{1, 1, 1};
             ctx.field = "scale";
-            if (s->is_number()) v = {s->get<float>(), s->get<float>(), s->get<float>()};
-            else reflect_detail::Read(*s, v, ctx);
+            if (s->is_number()) {
+                reflect_detail::Read(*s, v.x, ctx);
+                v = {v.x, v.x, v.x};
+            } else {
+                reflect_detail::Read(*s, v, ctx);
+            }
             obj.SetLocalScale(v);
         }
         if (const auto rc = node.find("rect"); rc != node.end()) {
@@ -200,6 +228,9 @@ public:
     std::vector<Pending> pending_;
     std::vector<std::unique_ptr<json>> docs_;
     int depth_ = 0;
+    int includes_ = 0;
+    int objects_ = 0;
+    bool overBudget_ = false;
 };
 }  // namespace
 

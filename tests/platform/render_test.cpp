@@ -348,12 +348,16 @@ TEST_F(RenderTest, ATextureSpriteShowsOnlyWhatItsApplyChanged) {
     tex->Apply();  // nothing marked: all of it
     EXPECT_TRUE(Near(texel(3, 3), kGreen));
 
+    std::uint16_t* unmarked = tex->HalfData() + (0 * 4 + 3) * 4;  // texel (3, 0), not marked
+    unmarked[0] = Texture2D::FloatToHalf(0);
+    unmarked[2] = Texture2D::FloatToHalf(1);
     tex->SetPixel(1, 1, kBlue);
     tex->Apply();
     tex->SetPixel(2, 2, kBlue);
     tex->Apply();  // two uploads between frames: the region of the first is not lost
     EXPECT_TRUE(Near(texel(1, 1), kBlue));
     EXPECT_TRUE(Near(texel(2, 2), kBlue));
+    EXPECT_TRUE(Near(texel(3, 0), kRed)) << "two uploads refresh the two regions, not the whole copy";
     tex->SetPixel(1, 2, kBlue);
     EXPECT_TRUE(Near(texel(1, 2), kRed)) << "not shown before Apply";
 }

@@ -1,8 +1,20 @@
-// The shipped demo walks every screen, the shape game and the fill game from start-up to the quit
-// question's OK.
+// The shipped demo walks every screen, the shape game, the fill game and the drawing game from
+// start-up to the quit question's OK.
 #include <gtest/gtest.h>
 
 #include "support/game_binary.h"
+
+namespace {
+// The saved picture is named by the wall clock: two runs differ there and nowhere else.
+std::vector<nlohmann::json> WithoutSaveNames(std::vector<nlohmann::json> trace) {
+    for (auto& e : trace)
+        if (e["ev"] == "save") {
+            e.erase("file");
+            e.erase("path");
+        }
+    return trace;
+}
+}  // namespace
 
 TEST(Demo, PlaysEveryScreenAndEndsByQuittingTheSameWayEveryTime) {
     const auto dir = support::FreshDir("demo");
@@ -12,14 +24,14 @@ TEST(Demo, PlaysEveryScreenAndEndsByQuittingTheSameWayEveryTime) {
     const auto again = support::FreshDir("demo_again");
     const auto second = support::Game({"--demo", "--out", again.string()}, again);
     ASSERT_EQ(second.exitCode, 0) << second.output;
-    EXPECT_EQ(second.trace, run.trace);
+    EXPECT_EQ(WithoutSaveNames(second.trace), WithoutSaveNames(run.trace));
     for (const auto& s : support::Events(run.trace, "screenshot")) {
         const std::string file = s["file"].get<std::string>();
         EXPECT_EQ(support::ReadFile(again / file), support::ReadFile(dir / file)) << file << " differs between two runs";
     }
     EXPECT_NE(run.output.find(dir.string()), std::string::npos) << "the demo says where its screenshots went";
     const auto shots = support::Events(run.trace, "screenshot");
-    EXPECT_EQ(shots.size(), 23u);
+    EXPECT_EQ(shots.size(), 30u);
     for (const auto& s : shots) EXPECT_GT(std::filesystem::file_size(dir / s["file"].get<std::string>()), 10000u);
     // The road through the game: the car's own pool narrated, the house assembled, the celebration,
     // then back to the game choice with the network off, and the quit question's OK.
@@ -31,6 +43,17 @@ TEST(Demo, PlaysEveryScreenAndEndsByQuittingTheSameWayEveryTime) {
     EXPECT_EQ(coloured, 5u);
     EXPECT_NE(support::Find(run.trace, {{"ev", "anim"}, {"path", "Canvas/FillManager/InGame/Stage/Egg"}, {"name", "tuvak_start"}}), nullptr);
     EXPECT_NE(support::Find(run.trace, {{"ev", "sound"}, {"id", "Fill_Result"}}), nullptr);
+    // The drawing game: tuvak's bus painted until the camera comes up, captured and saved.
+    EXPECT_NE(support::Find(run.trace, {{"ev", "show"}, {"path", "Canvas/DrawManager/InGame/CameraBtn"}}), nullptr);
+    EXPECT_NE(support::Find(run.trace, {{"ev", "sound"}, {"id", "Draw_Camera"}}), nullptr);
+    const auto saves = support::Events(run.trace, "save");
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_EQ(saves[0]["album"], "Wobblebus");
+    EXPECT_EQ(saves[0]["ok"], true);
+    EXPECT_GT(std::filesystem::file_size(saves[0]["path"].get<std::string>()), 10000u);
+    EXPECT_EQ(support::ReadFile(saves[0]["path"].get<std::string>()),
+              support::ReadFile(support::Events(second.trace, "save").at(0)["path"].get<std::string>()))
+        << "the saved picture differs between two runs";
     EXPECT_EQ(support::Events(run.trace, "quit").size(), 1u);
     const auto ends = support::Events(run.trace, "end");
     ASSERT_EQ(ends.size(), 1u);

@@ -8,7 +8,7 @@ Prints one line per problem and exits 1 when there is any. Checked: atlas indexe
 (titles, house pieces and overlays, pools, outlines, splashes, the drawing game's pictures,
 areas, pens and brush), the skeleton files (structure,
 sprite references, the animation names the game plays, package and colour sprites set at t = 0,
-and that every animation visibly moves).
+and that every animation visibly moves), and the fill game's pictures against their stage data.
 """
 import argparse
 import json
@@ -241,6 +241,7 @@ def required_animations():
     req["ResultAni"] = ["animation"]
     req["Opening"] = ["animation"]
     req["Demo"] = ["wave"]
+    req["Egg"] = [f"{p}_{a}" for p in PACKAGES for a in ("start", "shake")]
     return req
 
 
@@ -447,12 +448,68 @@ def check_manifest(assets, atlases, problems):
                 problems.append(f"ART.md: sprite {atlas}/{s} is not listed")
 
 
+FILL_SPRITES = ["pen", "hint", "wrong", "thumb_frame", "egg_shadow"] + \
+    [f"egg_{part}_{p}" for p in PACKAGES for part in ("bottom", "top")]
+FILL_LISTS = {p: f"{p[0].upper()}{p[1:]}list" for p in PACKAGES}
+
+
+def check_fill(data, atlases, problems):
+    """The fill pictures named by the stage data (the FillData object of the scene): three or
+    more per package, four to eight parts each, every part the size and pivot of its finished
+    picture, and no picture sprite that no stage uses."""
+    if "Fill" not in atlases:
+        problems.append("atlas Fill: missing")
+    else:
+        problems.extend(f"Fill/{s}: missing" for s in FILL_SPRITES if s not in atlases["Fill"])
+    comp = (data.get("components") or [{}])[0]
+    for pkg, field in FILL_LISTS.items():
+        stages = comp.get(field, [])
+        if len(stages) < 3:
+            problems.append(f"fill data {field}: {len(stages)} pictures, expected at least 3")
+        sprites = atlases.get(pkg, {})
+        used = set()
+        for num, stage in enumerate(stages):
+            count = stage.get("AllCount", 0)
+            base = f"{pkg}_fill_{num}"
+            if not 4 <= count <= 8:
+                problems.append(f"fill data {field}[{num}]: {count} parts, expected 4 to 8")
+            whole = sprites.get(base + "_color")
+            if whole is None:
+                problems.append(f"{pkg}/{base}_color: missing")
+            used.add(base + "_color")
+            for k in range(count):
+                name = f"{base}_{k}"
+                used.add(name)
+                part = sprites.get(name)
+                if part is None:
+                    problems.append(f"{pkg}/{name}: missing")
+                elif whole is not None and (part["size"] != whole["size"] or
+                                            part["pivot"] != whole["pivot"]):
+                    problems.append(f"{pkg}/{name}: size or pivot differs from {base}_color, so "
+                                    f"the parts would not lie on the picture")
+        for s in sprites:
+            if "_fill_" in s and s not in used:
+                problems.append(f"{pkg}/{s}: no stage uses it")
+
+
+def check_fill_data(assets, atlases, problems):
+    path = os.path.join(assets, "scene", "fill_data.json")
+    try:
+        with open(path) as f:
+            data = json.load(f)
+    except (OSError, ValueError) as e:
+        problems.append(f"scene/fill_data.json: unreadable ({e})")
+        return
+    check_fill(data, atlases, problems)
+
+
 def check(assets):
     problems = []
     atlases = load_atlases(assets, problems)
     check_backgrounds(assets, problems)
     check_names(atlases, problems)
     check_draw(atlases, problems)
+    check_fill_data(assets, atlases, problems)
     check_skeletons(assets, atlases, problems)
     check_manifest(assets, atlases, problems)
     return problems

@@ -200,6 +200,37 @@ class HouseNames(unittest.TestCase):
                 problems = self.problems(**houses)
                 self.assertTrue(any(expect in p for p in problems), problems)
 
+    def test_fill_pictures(self):
+        def run(parts=4, stages=3, all_count=4, size=(800, 640), extra=None):
+            atl = {"Fill": {s: {} for s in check_assets.FILL_SPRITES}}
+            lists = {}
+            for pkg, field in check_assets.FILL_LISTS.items():
+                atl[pkg] = {}
+                for num in range(stages):
+                    for k in range(parts):
+                        atl[pkg][f"{pkg}_fill_{num}_{k}"] = {"size": list(size),
+                                                             "pivot": [0.5, 0.5]}
+                    atl[pkg][f"{pkg}_fill_{num}_color"] = {"size": [800, 640], "pivot": [0.5, 0.5]}
+                lists[field] = [{"AllCount": all_count, "ChangeCount": 1}] * stages
+            if extra:
+                atl["orvel"][extra] = {"size": [800, 640], "pivot": [0.5, 0.5]}
+            problems = []
+            check_assets.check_fill({"components": [lists]}, atl, problems)
+            return problems
+
+        self.assertEqual(run(), [])
+        cases = [
+            ("a part sprite missing", dict(parts=3), "orvel/orvel_fill_0_3: missing"),
+            ("a part of another size", dict(size=(700, 640)), "size or pivot differs"),
+            ("too few pictures", dict(stages=2), "2 pictures, expected at least 3"),
+            ("too many parts", dict(parts=9, all_count=9), "9 parts, expected 4 to 8"),
+            ("a sprite no stage uses", dict(extra="orvel_fill_5_color"), "no stage uses it"),
+        ]
+        for what, kw, expect in cases:
+            with self.subTest(what):
+                problems = run(**kw)
+                self.assertTrue(any(expect in p for p in problems), problems)
+
     def test_every_size_class_must_occur(self):
         big = [[300, 300]] * 5
         atl = {p: atlas_with_house(p, 5, [n for n in range(5) if check_assets.OVERLAYS[p][n]],

@@ -6,12 +6,17 @@
 
 #include "app/register_all.h"
 #include "app/script_runner.h"
+#include "app/settings.h"
 #include "app/trace_writer.h"
 #include "platform/gallery/gallery.h"
 #include "platform/audio/audio.h"
 #include "platform/scene/camera.h"
 #include "platform/device/device.h"
+#include "platform/base/trace.h"
+#include "platform/window/display.h"
 #include "platform/window/event_pump.h"
+#include "platform/window/window_presence.h"
+#include "platform/window/window_size.h"
 #include "platform/input/input.h"
 #include "platform/base/log.h"
 #include "platform/base/random.h"
@@ -51,8 +56,27 @@ struct Application::State {
     std::unique_ptr<Renderer> renderer;
     std::unique_ptr<TraceWriter> trace;
     std::filesystem::path assets;
+    WindowPresence presence;
+    // The mixer pauses with the game; other players (the video) add their own listeners.
+    int audioHold = Device::AddHoldListener([](bool holding) { Audio::Hold(holding); });
 
-    ~State() { Screen::SetReader(nullptr); }
+    ~State() {
+        Device::SetHolding(false);
+        Device::RemoveHoldListener(audioHold);
+        Screen::SetReader(nullptr);
+    }
+
+    // Minimised, hidden or without focus: the clock stops (no frames run), every sound pauses
+    // and nothing is drawn, until the window is back.
+    void Presence(WindowPresence::Change change) {
+        if (!presence.Apply(change)) return;
+        const bool away = presence.Away();
+        const std::string why = away ? presence.Reason() : std::string();
+        Log::Info(away ? "holding still: " + why : std::string("going on"));
+        if (away) Trace::Emit(TraceEvent("window").Add("op", "hold").Add("why", why));
+        else Trace::Emit(TraceEvent("window").Add("op", "resume"));
+        Device::SetHolding(away);
+    }
 
     void MakeRenderer(const Renderer::Options& options) {
         renderer = std::make_unique<Renderer>(options);
@@ -84,9 +108,16 @@ Application::~Application() {
 }
 
 std::filesystem::path Application::DefaultAssets() {
-    // The assets folder of the source tree this program was built from, or ./assets.
+    // Installed: PREFIX/bin/wobblebus beside PREFIX/share/wobblebus, wherever PREFIX is.
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec && exe.parent_path().filename() == "bin") {
+        const std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "wobblebus";
+        if (std::filesystem::exists(installed / "scene.json", ec)) return installed;
+    }
+    // Else the assets folder of the source tree this program was built from, or ./assets.
     const std::filesystem::path built = WOBBLEBUS_ASSETS;
-    if (std::filesystem::exists(built / "scene.json")) return built;
+    if (std::filesystem::exists(built / "scene.json", ec)) return built;
     return "assets";
 }
 
@@ -133,14 +164,30 @@ int Application::CheckScene() {
 }
 
 int Application::RunWindow() {
+    // Only a window run reads the parent's settings: scripted runs must repeat exactly.
+    SettingsFile settingsFile(SettingsFile::DefaultPath());
+    Settings settings = settingsFile.Load();
+    if (options_.lang.empty() && settings.language != "auto") Device::SetLanguage(settings.language);
+    if (options_.fullscreen && settings.fullscreen != options_.fullscreen) {
+        settings.fullscreen = options_.fullscreen;
+        settingsFile.Save(settings);
+    }
     // The machine's own network answer unless the command line gives one; the real player.
+    // With reward clips switched off the game sees no network for them, and a finished game
+    // steps back as it does offline.
     if (options_.network) Device::SetNetworkReachable(*options_.network);
+    else if (!settings.rewardClips) Device::SetNetworkReachable(false);
     else Device::ClearNetworkOverride();
     Video::UseMpv(true);
     Renderer::Options ro;
     ro.headless = false;
-    ro.width = options_.sizeGiven ? options_.width : 1280;
-    ro.height = options_.sizeGiven ? options_.height : 720;
+    const std::optional<DisplayInfo> display = QueryDisplay();
+    const WindowChoice choice = display ? ChooseWindow(display->screen, display->usable, settings.fullscreen)
+                                        : WindowChoice{{1280, 720}, settings.fullscreen.value_or(false)};
+    ro.width = options_.sizeGiven ? options_.width : choice.size.width;
+    ro.height = options_.sizeGiven ? options_.height : choice.size.height;
+    ro.fullscreen = choice.fullscreen;
+    ro.icon = state_->assets / "icon" / "wobblebus.svg";
     state_->MakeRenderer(ro);
     if (!state_->renderer->Ok()) {
         // No display to open a window on: play the headless demo instead of doing nothing.
@@ -150,15 +197,40 @@ int Application::RunWindow() {
         return Run();
     }
     Audio::Open(false);
+    Audio::SetGroupVolume(Audio::Group::Music, settings.musicVolume);
+    Audio::SetGroupVolume(Audio::Group::Effects, settings.effectsVolume);
+    Audio::SetMute(settings.mute);
     if (!options_.trace.empty()) state_->trace = std::make_unique<TraceWriter>(options_.trace, state_->scene.Clock());
     if (!LoadScene()) return 2;
+
+    State& st = *state_;
+    EventPump::Commands commands;
+    commands.presence = [&st](WindowPresence::Change c) { st.Presence(c); };
+    commands.toggleFullscreen = [&] {
+        const bool wanted = !st.renderer->Fullscreen();
+        if (!st.renderer->SetFullscreen(wanted)) return;
+        settings.fullscreen = wanted;
+        settingsFile.Save(settings);
+    };
+    commands.toggleMute = [&] {
+        settings.mute = !settings.mute;
+        Audio::SetMute(settings.mute);
+        Log::Info(settings.mute ? "sound muted" : "sound on");
+        settingsFile.Save(settings);
+    };
     double last = EventPump::Now();
-    while (EventPump::Pump(*state_->renderer)) {
+    while (EventPump::Pump(*st.renderer, commands)) {
+        if (Device::Holding()) {
+            // Nothing runs and nothing is drawn; the time away does not count.
+            EventPump::WaitForEvent(0.25);
+            last = EventPump::Now();
+            continue;
+        }
         const double now = EventPump::Now();
         // A long stall (a dragged window) must not fast-forward the game.
         const float dt = static_cast<float>(std::min(now - last, 0.1));
         last = now;
-        state_->Frame(dt, dt, true);
+        st.Frame(dt, dt, true);
         // Vsync paces the loop; where it does not, sleep the rest of the frame.
         EventPump::PaceFrame(1.0 / 60.0);
     }
@@ -203,7 +275,11 @@ int Application::RunScript(const std::filesystem::path& scriptPath) {
 
     State& st = *state_;
     ScriptRunner::Hooks hooks;
-    hooks.frame = [&st] { st.Frame(kStep, kStep, false); };
+    hooks.frame = [&st] {
+        // Holding still, the script's time passes and the game's does not.
+        if (!Device::Holding()) st.Frame(kStep, kStep, false);
+    };
+    hooks.window = [&st](WindowPresence::Change c) { st.Presence(c); };
     hooks.screenshot = [&st, &traceFile, this](const std::string& file, std::string& why) {
         if (!PlainPngName(file)) {
             why = "screenshot needs a plain file name ending in .png";

@@ -11,7 +11,7 @@ bool ParseInt(const std::string& s, long long& out) {
 }  // namespace
 
 const char* UsageText() {
-    return "usage: wobblebus                          the game in a window\n"
+    return "usage: wobblebus [--fullscreen|--windowed] the game in a window (the choice is remembered)\n"
            "       wobblebus --headless --script S    a scripted run without window or sound card\n"
            "           --seed N  --network on|off  --lang ko|en  --size WxH  --trace FILE\n"
            "           --out DIR  --assets DIR  --scene FILE  --video-begin S|never\n"
@@ -41,6 +41,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (o.mode == Options::Mode::Window) o.mode = Options::Mode::Headless;
         } else if (a == "--demo") {
             o.mode = Options::Mode::Demo;
+        } else if (a == "--fullscreen" || a == "--windowed") {
+            o.fullscreen = a == "--fullscreen";
         } else if (a == "--check-scene") {
             o.mode = Options::Mode::CheckScene;
         } else if (a == "--script") {

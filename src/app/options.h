@@ -20,6 +20,7 @@ struct Options {
     std::string scene = "scene.json";  // --scene FILE, relative to the assets folder
     // --video-begin S|never: headless, the clip's playback "begins" S seconds after a play.
     std::optional<float> videoBegin = 0.5f;
+    std::optional<bool> fullscreen;    // --fullscreen / --windowed (remembered in the settings)
 };
 
 struct ParseResult {

@@ -369,6 +369,15 @@ bool ScriptRunner::Step(const json& step, std::string& why) {
         }
         return true;
     }
+    if (const auto w = step.find("window"); w != step.end()) {
+        WindowPresence::Change change{};
+        if (!w->is_string() || !WindowChangeByName(w->get<std::string>(), change)) {
+            why = "window needs minimise, restore, hide, show, blur or focus";
+            return false;
+        }
+        if (hooks_.window) hooks_.window(change);
+        return true;
+    }
     if (const auto s = step.find("screenshot"); s != step.end()) {
         if (!s->is_string() || s->get<std::string>().empty() || s->get<std::string>().find('/') != std::string::npos ||
             s->get<std::string>().find("..") != std::string::npos) {

@@ -8,6 +8,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "platform/base/vec.h"
+#include "platform/window/window_presence.h"
 
 class Scene;
 class TraceWriter;
@@ -18,6 +19,7 @@ public:
         std::function<void()> frame;                          // run one frame
         // Draw and save into --out; false with `why` ("PATH: reason") when it cannot.
         std::function<bool(const std::string& file, std::string& why)> screenshot;
+        std::function<void(WindowPresence::Change)> window;   // the window minimised, restored, ...
     };
     ScriptRunner(Scene& scene, TraceWriter& trace, Hooks hooks);
 

@@ -194,6 +194,8 @@ void SoundManager::CreateAudioSourceElement(const AudioElement& audioElement) {
     src.clip = audioElement.Clip;
     src.volume = audioElement.Volume;
     src.loop = audioElement.Loop;  // and it never plays by itself
+    // Music follows the parent's music volume, everything else the effects volume.
+    src.SetGroup(audioElement.AudioClipType == AudioClipType::BGM ? Audio::Group::Music : Audio::Group::Effects);
     (*S().audioList)[audioElement.ID] = AudioSourceElement{&src, audioElement.AudioClipType};
     if (Trace::Enabled()) Trace::Emit(TraceEvent("spawn").Add("path", obj.Path()));
 }

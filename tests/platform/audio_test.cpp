@@ -306,6 +306,53 @@ TEST_P(AudioSourceTest, APlayWithoutAClipIsAnErrorNotAVoice) {
     EXPECT_TRUE(log.HasError("audio source Speaker was given no clip to play"));
 }
 
+TEST_P(AudioSourceTest, AHoldFreezesWhatSoundsAndLetsGoOnlyThat) {
+    AudioSource& paused = scene.CreateRoot("Paused").AddComponent<AudioSource>();
+    paused.clip = half;
+    paused.Play();
+    paused.Pause();  // the game's own pause, which the hold must not undo
+    source->Play();
+    source->PlayOneShot(tenth);
+    Run(0.05f);
+    EXPECT_EQ(Sounding(), Device() ? 2 : 0);
+    EXPECT_EQ(Audio::Hold(true), Device() ? 2 : 0);
+    EXPECT_EQ(Sounding(), 0) << "nothing reaches the speakers while the game holds still";
+    EXPECT_EQ(Audio::Hold(false), Device() ? 2 : 0);
+    EXPECT_EQ(Sounding(), Device() ? 2 : 0) << "the held voices go on; the paused one stays paused";
+    EXPECT_EQ(Audio::Hold(false), 0) << "a second release lets nothing go";
+    paused.UnPause();
+    EXPECT_EQ(Sounding(), Device() ? 3 : 0);
+}
+
+TEST_P(AudioSourceTest, TheListenersVolumesScaleEachGroupAndMuteSilencesBoth) {
+    struct Case {
+        float music, effects;
+        bool mute;
+        float musicOut, effectsOut;  // of a voice at 0.5
+    };
+    const Case cases[] = {
+        {1, 1, false, 0.5f, 0.5f},
+        {0.4f, 1, false, 0.2f, 0.5f},
+        {1, 0, false, 0.5f, 0},
+        {0.8f, 0.6f, true, 0, 0},
+        {2, -1, false, 0.5f, 0},  // out of range: clamped
+    };
+    for (const Case& c : cases) {
+        Audio::SetGroupVolume(Audio::Group::Music, c.music);
+        Audio::SetGroupVolume(Audio::Group::Effects, c.effects);
+        Audio::SetMute(c.mute);
+        EXPECT_NEAR(Audio::OutputVolume(Audio::Group::Music, 0.5f), c.musicOut, 1e-6) << c.music;
+        EXPECT_NEAR(Audio::OutputVolume(Audio::Group::Effects, 0.5f), c.effectsOut, 1e-6) << c.effects;
+    }
+    Audio::SetGroupVolume(Audio::Group::Music, 1);
+    Audio::SetGroupVolume(Audio::Group::Effects, 1);
+    Audio::SetMute(false);
+    AudioSource copy(*source);
+    source->SetGroup(Audio::Group::Music);
+    EXPECT_EQ(AudioSource(*source).GetGroup(), Audio::Group::Music) << "a copy follows the same volume";
+    EXPECT_EQ(copy.GetGroup(), Audio::Group::Effects);
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, AudioSourceTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Device" : "Headless"; });
 

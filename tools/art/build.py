@@ -87,6 +87,13 @@ def build(root):
         f.write(json.dumps(art_fill.data_fragment(), indent=1) + "\n")
     written.append(os.path.join("scene", "fill_data.json"))
 
+    import art_icon
+    icon_dir = os.path.join(root, "icon")
+    os.makedirs(icon_dir, exist_ok=True)
+    with open(os.path.join(icon_dir, "wobblebus.svg"), "w") as f:
+        f.write(art_icon.icon_svg())
+    written.append(os.path.join("icon", "wobblebus.svg"))
+
     import manifest
     with open(os.path.join(root, "ART.md"), "w") as f:
         f.write(manifest.render(atlases, backgrounds, skels))

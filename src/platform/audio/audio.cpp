@@ -44,6 +44,10 @@ struct Mixer {
     Mode mode = Mode::Closed;
     std::vector<const AudioSource::Voice*> owners;  // which voice holds each mixer channel
     std::unordered_map<std::string, std::shared_ptr<const AudioClipData>> cache;
+    float groupVolume[2] = {1, 1};
+    bool mute = false;
+    // The channels a hold froze, with the voice that held each then.
+    std::vector<std::pair<int, const AudioSource::Voice*>> held;
 };
 
 Mixer& TheMixer() {
@@ -99,10 +103,12 @@ struct AudioSource::Voice {
     std::optional<double> pausedAt;    // the frozen position while paused
     bool loop = false;
     float scale = 1;                   // one-shot volume scale; 1 for the own voice
+    Audio::Group group = Audio::Group::Effects;
+    float volume = 1;                  // the source's volume, last set
     int channel = -1;
 
-    Voice(std::shared_ptr<const AudioClipData> c, double now, bool looping, float s)
-        : clip(std::move(c)), start(now), loop(looping), scale(s) {}
+    Voice(std::shared_ptr<const AudioClipData> c, double now, bool looping, float s, Audio::Group g)
+        : clip(std::move(c)), start(now), loop(looping), scale(s), group(g) {}
     ~Voice() { Release(); }
     Voice(const Voice&) = delete;
     Voice& operator=(const Voice&) = delete;
@@ -129,8 +135,9 @@ struct AudioSource::Voice {
         m.owners[static_cast<std::size_t>(ch)] = this;
         SetVolume(volume);
     }
-    void SetVolume(float volume) {
-        if (OwnsChannel()) Mix_Volume(channel, static_cast<int>(std::clamp(volume * scale, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
+    void SetVolume(float v) {
+        volume = v;
+        if (OwnsChannel()) Mix_Volume(channel, static_cast<int>(Audio::OutputVolume(group, volume * scale) * MIX_MAX_VOLUME + 0.5f));
     }
     void Pause(double now) {
         if (pausedAt || !Playing(now)) return;
@@ -234,6 +241,7 @@ void Close() {
     // Voices that outlive the mixer find no channel of theirs and stay silent.
     std::fill(m.owners.begin(), m.owners.end(), nullptr);
     m.owners.clear();
+    m.held.clear();
     m.cache.clear();
     Mix_CloseAudio();
     Mix_Quit();
@@ -243,7 +251,70 @@ void Close() {
 
 bool Headless() { return TheMixer().mode != Mode::Device; }
 
-int SoundingVoices() { return TheMixer().mode == Mode::Device ? Mix_Playing(-1) : 0; }
+int SoundingVoices() {
+    Mixer& m = TheMixer();
+    if (m.mode != Mode::Device) return 0;
+    int n = 0;
+    for (int ch = 0; ch < static_cast<int>(m.owners.size()); ++ch)
+        if (Mix_Playing(ch) && !Mix_Paused(ch)) ++n;
+    return n;
+}
+
+namespace {
+int GroupIndex(Group g) { return g == Group::Music ? 1 : 0; }
+
+void ApplyVolumes() {
+    const Mixer& m = TheMixer();
+    if (m.mode != Mode::Device) return;
+    for (std::size_t ch = 0; ch < m.owners.size(); ++ch)
+        if (const AudioSource::Voice* v = m.owners[ch])
+            Mix_Volume(static_cast<int>(ch), static_cast<int>(OutputVolume(v->group, v->volume * v->scale) * MIX_MAX_VOLUME + 0.5f));
+}
+}  // namespace
+
+void SetGroupVolume(Group group, float volume) {
+    TheMixer().groupVolume[GroupIndex(group)] = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
+    ApplyVolumes();
+}
+
+float GroupVolume(Group group) { return TheMixer().groupVolume[GroupIndex(group)]; }
+
+void SetMute(bool mute) {
+    TheMixer().mute = mute;
+    ApplyVolumes();
+}
+
+bool Muted() { return TheMixer().mute; }
+
+float OutputVolume(Group group, float volume) {
+    const Mixer& m = TheMixer();
+    if (m.mute || !std::isfinite(volume)) return 0;
+    return std::clamp(volume * m.groupVolume[GroupIndex(group)], 0.0f, 1.0f);
+}
+
+int Hold(bool hold) {
+    Mixer& m = TheMixer();
+    int changed = 0;
+    if (hold) {
+        if (m.mode != Mode::Device) return 0;
+        for (int ch = 0; ch < static_cast<int>(m.owners.size()); ++ch) {
+            if (!Mix_Playing(ch) || Mix_Paused(ch)) continue;
+            Mix_Pause(ch);
+            m.held.emplace_back(ch, m.owners[static_cast<std::size_t>(ch)]);
+            ++changed;
+        }
+        return changed;
+    }
+    for (const auto& [ch, owner] : m.held) {
+        // Only a channel still paused and still its voice's: anything else changed hands.
+        if (m.mode != Mode::Device || ch >= static_cast<int>(m.owners.size())) continue;
+        if (m.owners[static_cast<std::size_t>(ch)] != owner || !Mix_Paused(ch)) continue;
+        Mix_Resume(ch);
+        ++changed;
+    }
+    m.held.clear();
+    return changed;
+}
 
 }  // namespace Audio
 
@@ -270,7 +341,7 @@ void AudioSource::Play() {
     }
     Prune();
     own_.reset();  // halts the old voice before the new one takes a channel
-    own_ = std::make_shared<Voice>(clip.data_, Now(), loop, 1.0f);
+    own_ = std::make_shared<Voice>(clip.data_, Now(), loop, 1.0f, group_);
     own_->Start(volume);
 }
 
@@ -284,7 +355,7 @@ void AudioSource::PlayOneShot(const AudioClip& c, float volumeScale) {
         return;
     }
     Prune();
-    auto voice = std::make_shared<Voice>(c.data_, Now(), false, std::max(0.0f, volumeScale));
+    auto voice = std::make_shared<Voice>(c.data_, Now(), false, std::max(0.0f, volumeScale), group_);
     voice->Start(volume);
     extra_.push_back(std::move(voice));
 }
@@ -324,6 +395,13 @@ void AudioSource::SetVolume(float v) {
     volume = std::clamp(v, 0.0f, 1.0f);
     if (own_) own_->SetVolume(volume);
     for (const auto& e : extra_) e->SetVolume(volume);
+}
+
+void AudioSource::SetGroup(Audio::Group group) {
+    group_ = group;
+    if (own_) own_->group = group;
+    for (const auto& e : extra_) e->group = group;
+    SetVolume(volume);
 }
 
 void AudioSource::OnDisable() { Stop(); }

@@ -36,8 +36,23 @@ namespace Audio {
 bool Open(bool headless);
 void Close();
 bool Headless();
-// Mixer channels sounding right now: what actually reaches the speakers (0 when headless).
+// Mixer channels sounding right now: what actually reaches the speakers (0 when headless); a
+// paused channel does not sound.
 int SoundingVoices();
+
+// The listener's own volumes (a parent's settings): music sources follow `music`, all others
+// `effects`, multiplying each source's own volume; mute silences both. 0 to 1.
+enum class Group { Effects, Music };
+void SetGroupVolume(Group group, float volume);
+float GroupVolume(Group group);
+void SetMute(bool mute);
+bool Muted();
+// What a voice of `group` at `volume` sends to the mixer, 0 to 1.
+float OutputVolume(Group group, float volume);
+
+// Freezes every sounding channel where it is (the app holds still) and lets exactly those go on
+// again; the game's own pauses stay as they were. Answers the channels frozen or let go.
+int Hold(bool hold);
 }  // namespace Audio
 
 class AudioSource : public Component {
@@ -54,7 +69,7 @@ public:
     }
     ~AudioSource() override;
     AudioSource() = default;
-    AudioSource(const AudioSource& o) : Component(o), clip(o.clip), volume(o.volume), loop(o.loop) {}
+    AudioSource(const AudioSource& o) : Component(o), clip(o.clip), volume(o.volume), loop(o.loop), group_(o.group_) {}
 
     void Play();  // restarts the clip on the source's own voice
     void PlayOneShot(const AudioClip& c, float volumeScale = 1);  // an extra voice, never looping
@@ -66,6 +81,9 @@ public:
     bool IsPlaying() const;  // the own voice or an extra voice still sounds
     float Time() const;      // the own voice's position in its clip, seconds; 0 when silent
     void SetVolume(float v);  // also for the voices already sounding (one-shots keep their scale)
+    // Which of the listener's volumes this source follows; effects unless said otherwise.
+    void SetGroup(Audio::Group group);
+    Audio::Group GetGroup() const { return group_; }
 
     // Hiding the object silences it, as it would a speaker switched off.
     void OnDisable() override;
@@ -75,6 +93,7 @@ public:
 private:
     double Now() const;
     void Prune();
+    Audio::Group group_ = Audio::Group::Effects;
     std::shared_ptr<Voice> own_;
     std::vector<std::shared_ptr<Voice>> extra_;
 };

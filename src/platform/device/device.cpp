@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "platform/base/log.h"
 #include "platform/base/trace.h"
@@ -18,6 +20,9 @@ struct DeviceState {
     std::string language;  // override, empty when none
     bool quit = false;
     bool screenOn = false;
+    bool holding = false;
+    int nextListener = 0;
+    std::vector<std::pair<int, Device::HoldListener>> holdListeners;
 };
 
 DeviceState& State() {
@@ -134,4 +139,26 @@ void KeepScreenOn(bool on) {
 bool ScreenKeptOn() { return State().screenOn; }
 
 bool RequestPermission(std::string_view /*permission*/) { return true; }
+
+void SetHolding(bool holding) {
+    DeviceState& s = State();
+    if (s.holding == holding) return;
+    s.holding = holding;
+    // A copy: a listener may remove itself.
+    const auto listeners = s.holdListeners;
+    for (const auto& [_, listener] : listeners)
+        if (listener) listener(holding);
+}
+
+bool Holding() { return State().holding; }
+
+int AddHoldListener(HoldListener listener) {
+    DeviceState& s = State();
+    s.holdListeners.emplace_back(++s.nextListener, std::move(listener));
+    return s.nextListener;
+}
+
+void RemoveHoldListener(int id) {
+    std::erase_if(State().holdListeners, [id](const auto& entry) { return entry.first == id; });
+}
 }  // namespace Device

@@ -2,6 +2,7 @@
 // Device services. Headless runs set the answers from the command line.
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -28,4 +29,13 @@ void KeepScreenOn(bool on);
 bool ScreenKeptOn();
 // Nothing to ask on the desktop: granted.
 bool RequestPermission(std::string_view permission);
+
+// The app holds still while nobody can see it (its window minimised, hidden or without focus):
+// whatever runs on its own clock (the mixer, a video player) listens and pauses, and goes on
+// when the hold ends. Listeners hear only changes.
+void SetHolding(bool holding);
+bool Holding();
+using HoldListener = std::function<void(bool holding)>;
+int AddHoldListener(HoldListener listener);  // an id for RemoveHoldListener
+void RemoveHoldListener(int id);
 }  // namespace Device

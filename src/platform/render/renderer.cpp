@@ -9,6 +9,7 @@
 
 #include "platform/scene/camera.h"
 #include "platform/graphics/image.h"
+#include "platform/graphics/raster.h"
 #include "platform/graphics/label.h"
 #include "platform/base/log.h"
 #include "platform/render/renderer_quad.h"
@@ -23,6 +24,8 @@ namespace {
 constexpr float kPixelsPerUnit = 100.0f;  // sprite pixels per world unit
 constexpr const char* kCanvas = "Canvas";
 constexpr const char* kOverlay = "OverlayCanvas";
+constexpr Uint64 kResizeSettleMs = 250;  // a resize this long ago has ended
+constexpr int kIconSize = 128;
 
 Affine Scale(float sx, float sy) { return {sx, 0, 0, sy, 0, 0, 0}; }
 
@@ -55,6 +58,7 @@ struct Renderer::Impl {
     int videoW = 0, videoH = 0;
     Affine view;  // world units to SDL pixels (y down)
     std::optional<std::uint64_t> drawnFrame;  // the scene frame the target holds
+    std::optional<Uint64> resizedAt;          // SDL ticks of the last resize still settling
 
     struct WorldItem {
         int order;
@@ -118,12 +122,15 @@ struct Renderer::Impl {
             error = "no display (video driver " + driver + ")";
             return false;
         }
+        const Uint32 windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                   (options.fullscreen ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u);
         window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(options.width, 1),
-                                  std::max(options.height, 1), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                  std::max(options.height, 1), windowFlags);
         if (!window) {
             error = std::string("no window: ") + SDL_GetError();
             return false;
         }
+        SetIcon();
         const Uint32 flags = SDL_RENDERER_ACCELERATED | (options.vsync ? static_cast<Uint32>(SDL_RENDERER_PRESENTVSYNC) : 0u);
         renderer = SDL_CreateRenderer(window, -1, flags);
         if (!renderer) {
@@ -136,6 +143,14 @@ struct Renderer::Impl {
         }
         ReadOutputSize();
         return true;
+    }
+
+    void SetIcon() {
+        if (options.icon.empty()) return;
+        std::string why;
+        const Raster::SurfacePtr icon = Raster::Load(options.icon, kIconSize, kIconSize, why);
+        if (!icon) return Log::Error("no window icon: " + why);
+        SDL_SetWindowIcon(window, icon.get());
     }
 
     void ReadOutputSize() {
@@ -289,6 +304,9 @@ void Renderer::SetVideoLayer(std::function<void()> layer) { impl_->videoLayer = 
 void Renderer::Draw(const Scene& scene) {
     Impl& m = *impl_;
     if (!m.renderer) return;
+    const bool settling = ResizeSettling();
+    if (!settling) m.resizedAt.reset();
+    m.sprites->HoldRasters(settling);
     m.UpdateView();
     SDL_SetRenderDrawColor(m.renderer, 0, 0, 0, 255);  // the background and the letterbox bars
     SDL_RenderClear(m.renderer);
@@ -375,6 +393,7 @@ void Renderer::HandleResize(int width, int height) {
     if (!m.renderer || width <= 0 || height <= 0) return;
     if (m.window) {
         m.drawnFrame.reset();  // the old back buffer is gone
+        m.resizedAt = SDL_GetTicks64();
         m.width = width;
         m.height = height;
         m.ReadOutputSize();
@@ -390,4 +409,24 @@ void Renderer::HandleResize(int width, int height) {
         return;
     }
     m.Attach();
+}
+
+bool Renderer::ResizeSettling() const {
+    const Impl& m = *impl_;
+    return m.window && m.resizedAt && SDL_GetTicks64() - *m.resizedAt < kResizeSettleMs;
+}
+
+bool Renderer::SetFullscreen(bool fullscreen) {
+    Impl& m = *impl_;
+    if (!m.window) return false;
+    if (SDL_SetWindowFullscreen(m.window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::Error(std::string("cannot change to ") + (fullscreen ? "full screen" : "a window") + ": " + SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+bool Renderer::Fullscreen() const {
+    const Impl& m = *impl_;
+    return m.window && (SDL_GetWindowFlags(m.window) & SDL_WINDOW_FULLSCREEN) != 0;
 }

@@ -18,6 +18,8 @@ public:
         int height = 1080;
         std::string title = "Wobblebus";
         bool vsync = true;
+        bool fullscreen = false;          // a window covering the whole screen
+        std::filesystem::path icon{};     // the window's icon (SVG or PNG); none when empty
     };
     explicit Renderer(const Options& options);
     ~Renderer();
@@ -42,8 +44,15 @@ public:
     std::shared_ptr<Texture2D> ReadFrame(const Scene& scene);
     bool SaveScreenshot(const std::filesystem::path& file) const;
     bool SaveScreenshot(const std::filesystem::path& file, std::string& error) const;
-    // The window's size may change; the camera follows.
+    // The window's size may change; the camera follows. Art is re-rasterised at the new scale
+    // once the size has held still a moment (until then it is drawn stretched).
     void HandleResize(int width, int height);
+    // True while a resize has not settled yet: a frame drawn after it ends is sharper.
+    bool ResizeSettling() const;
+    // Full screen (the desktop's own resolution) or back to a window; false when the window
+    // system refused. Headless there is no window and nothing changes.
+    bool SetFullscreen(bool fullscreen);
+    bool Fullscreen() const;
     int Width() const;
     int Height() const;
 

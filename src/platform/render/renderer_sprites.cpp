@@ -52,6 +52,17 @@ SDL_Texture* SpriteTextures::ForArt(const SpriteData& sprite, float pixelScale) 
         return it->second.texture;
     }
     if (failed_.contains(key)) return nullptr;
+    if (hold_) {
+        // Any raster of this file, the most recently drawn; keys are "file|WxH".
+        const std::string prefix = sprite.file.string() + "|";
+        Art* best = nullptr;
+        for (auto it = art_.lower_bound(prefix); it != art_.end() && it->first.starts_with(prefix); ++it)
+            if (!best || it->second.lastUsed > best->lastUsed) best = &it->second;
+        if (best) {
+            best->lastUsed = frame_;
+            return best->texture;
+        }
+    }
     std::string error;
     const Raster::SurfacePtr surface = Raster::Load(sprite.file, w, h, error);
     SDL_Texture* tex = surface ? SDL_CreateTextureFromSurface(renderer_, surface.get()) : nullptr;

@@ -27,6 +27,9 @@ public:
     SDL_Texture* For(const SpriteData& sprite, float pixelScale);
     // Forgets what has not been drawn for a while.
     void EndFrame();
+    // While a window is being resized, a sprite that has a raster already is drawn from it
+    // (stretched) instead of being rasterised at every size the window passes through.
+    void HoldRasters(bool hold) { hold_ = hold; }
 
     // The raster size used for `size` at `pixelScale`: the next step of 1.25 at or above it.
     static float BucketScale(float pixelScale);
@@ -54,4 +57,5 @@ private:
     std::set<std::string, std::less<>> failed_;
     std::size_t artBytes_ = 0;
     std::uint64_t frame_ = 0;
+    bool hold_ = false;
 };

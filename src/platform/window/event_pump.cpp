@@ -35,17 +35,31 @@ Vec2 ToScreen(const Renderer& r, int x, int y) {
 }  // namespace
 
 namespace EventPump {
-bool Pump(Renderer& renderer) {
+bool Pump(Renderer& renderer, const Commands& commands) {
+    const auto tell = [&commands](WindowPresence::Change c) {
+        if (commands.presence) commands.presence(c);
+    };
     bool open = true;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT: open = false; break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    int w = 0, h = 0;
-                    if (SDL_Window* win = SDL_GetWindowFromID(e.window.windowID)) SDL_GetWindowSizeInPixels(win, &w, &h);
-                    if (w > 0 && h > 0) renderer.HandleResize(w, h);
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                        int w = 0, h = 0;
+                        if (SDL_Window* win = SDL_GetWindowFromID(e.window.windowID)) SDL_GetWindowSizeInPixels(win, &w, &h);
+                        if (w > 0 && h > 0) renderer.HandleResize(w, h);
+                        break;
+                    }
+                    case SDL_WINDOWEVENT_MINIMIZED: tell(WindowPresence::Change::Minimised); break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED: tell(WindowPresence::Change::Restored); break;
+                    case SDL_WINDOWEVENT_HIDDEN: tell(WindowPresence::Change::Hidden); break;
+                    case SDL_WINDOWEVENT_SHOWN: tell(WindowPresence::Change::Shown); break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST: tell(WindowPresence::Change::FocusLost); break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: tell(WindowPresence::Change::FocusGained); break;
+                    default: break;
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
@@ -71,14 +85,26 @@ bool Pump(Renderer& renderer) {
                 Input::FeedPointer({e.tfinger.x * w, (1.0f - e.tfinger.y) * h}, e.type != SDL_FINGERUP);
                 break;
             }
-            case SDL_KEYDOWN:
-                // A held key repeats; one press is one step back.
-                if (e.key.repeat == 0 && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) Input::FeedBack();
+            case SDL_KEYDOWN: {
+                // A held key repeats; one press is one step.
+                if (e.key.repeat != 0) break;
+                const SDL_Keycode key = e.key.keysym.sym;
+                const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+                if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) Input::FeedBack();
+                else if ((key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) && commands.toggleFullscreen)
+                    commands.toggleFullscreen();
+                else if ((key == SDLK_m || key == SDLK_AUDIOMUTE) && commands.toggleMute)
+                    commands.toggleMute();
                 break;
+            }
             default: break;
         }
     }
     return open && !Device::QuitRequested();
+}
+
+void WaitForEvent(double seconds) {
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::max(0.0, seconds) * 1000.0));
 }
 
 double Now() {

@@ -2,11 +2,24 @@
 // The window's events: mouse and touch become the one pointer, Escape and the Android back key
 // become the device back key, a close request or SDL_QUIT asks the app to quit, and resizes reach
 // the renderer.
+#include <functional>
+
+#include "platform/window/window_presence.h"
+
 class Renderer;
 
 namespace EventPump {
+// What the window's keys and state changes ask of the app; each may be empty.
+struct Commands {
+    std::function<void()> toggleFullscreen;             // F11, Alt+Enter
+    std::function<void()> toggleMute;                   // M, the keyboard's mute key
+    std::function<void(WindowPresence::Change)> presence;  // minimised, hidden, focus, ...
+};
+
 // Handles every pending event; false once the user asked to close the window.
-bool Pump(Renderer& renderer);
+bool Pump(Renderer& renderer, const Commands& commands = {});
+// Sleeps until an event comes or `seconds` pass (while the game holds still).
+void WaitForEvent(double seconds);
 // Sleeps until about `seconds` after the previous call (when vsync does not pace the loop).
 void PaceFrame(double seconds);
 // Seconds since an arbitrary start, monotonic.

@@ -4,7 +4,9 @@ BUILD ?= build
 OUT ?= out/demo
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup configure build game run demo test bench check-scene clean
+PREFIX ?= /usr/local
+
+.PHONY: all setup configure build game run demo test bench check-scene install deb screenshots clean
 
 all: build
 
@@ -38,5 +40,22 @@ test: build
 bench: build
 	@$(BUILD)/wobblebus_bench
 
+# PREFIX=/usr for a system install; DESTDIR stages it elsewhere.
+install: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target wobblebus icons dist_docs
+	@cmake --install $(BUILD) --prefix $(PREFIX) --strip
+
+# build-deb/wobblebus_<version>_<arch>.deb, for apt install ./build-deb/wobblebus_*.deb: a build
+# of its own with Debian's layout (the binary in /usr/games), of the installed parts only.
+deb: setup
+	@cmake -S . -B $(BUILD)-deb -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr -DWOBBLEBUS_BINDIR=games >/dev/null
+	@cmake --build $(BUILD)-deb -j $(JOBS) --target wobblebus icons dist_docs
+	@cd $(BUILD)-deb && cpack -G DEB >/dev/null && ls -1 $(CURDIR)/$(BUILD)-deb/wobblebus_*.deb
+
+# The AppStream screenshots, taken from the demo.
+screenshots: game
+	@$(BUILD)/wobblebus --demo --size 1280x720 --out $(BUILD)/screenshots >/dev/null
+	@for f in 03_title 04_packages 10_first_piece 12_house; do cp $(BUILD)/screenshots/$$f.png dist/screenshots/; done
+
 clean:
-	@rm -rf $(BUILD) out
+	@rm -rf $(BUILD) $(BUILD)-deb out

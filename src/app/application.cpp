@@ -108,10 +108,11 @@ Application::~Application() {
 }
 
 std::filesystem::path Application::DefaultAssets() {
-    // Installed: PREFIX/bin/wobblebus beside PREFIX/share/wobblebus, wherever PREFIX is.
+    // Installed: PREFIX/bin/wobblebus (PREFIX/games/ in a Debian package) beside
+    // PREFIX/share/wobblebus, wherever PREFIX is.
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec && exe.parent_path().filename() == "bin") {
+    if (!ec && (exe.parent_path().filename() == "bin" || exe.parent_path().filename() == "games")) {
         const std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "wobblebus";
         if (std::filesystem::exists(installed / "scene.json", ec)) return installed;
     }

@@ -46,7 +46,10 @@ void FunctionBtn::ChangeCanvas(bool main) {
         return;
     }
     // Origin and unit scale on the new canvas keep the layout whatever that canvas's scale is.
-    gameObject().SetParent(canvas, false);
+    GameObject& pair = gameObject();
+    if (pair.Parent() == CanvasMain && canvas != CanvasMain) placeOnMain_ = pair.SiblingIndex();
+    pair.SetParent(canvas, false);
+    if (canvas == CanvasMain && placeOnMain_) pair.SetSiblingIndex(*placeOnMain_);
     gameObject().SetLocalPosition({0, 0, 0});
     gameObject().SetLocalScale({1, 1, 1});
 }

@@ -1,5 +1,8 @@
 #pragma once
 // The back and home buttons above the lobby and the games: two layouts, two canvases.
+#include <cstddef>
+#include <optional>
+
 #include "platform/scene/component.h"
 #include "platform/base/vec.h"
 
@@ -37,4 +40,9 @@ public:
     void ActiveHomeBtn(bool active);
     void ChangePos(bool oriPos);
     void ChangeCanvas(bool main);
+
+private:
+    // The pair's place among the main canvas's children, as the scene gave it: back there it
+    // draws, and takes taps, below the popups again.
+    std::optional<std::size_t> placeOnMain_;
 };

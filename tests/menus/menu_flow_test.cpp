@@ -301,4 +301,21 @@ TEST_F(MenuFlowTest, GameButtonOfAGameNotInTheSceneKeepsTheSelection) {
     EXPECT_FALSE(Shown(kLobby));
     EXPECT_EQ(Gm().GameType(), GameType::JIGSAW_PUZZLE);
 }
+
+TEST_F(MenuFlowTest, AfterTheButtonsVisitedTheOverlayAnOpenQuestionStillCoversThem) {
+    ToPackages();
+    // What a reward clip does to the pair, and what leaving it does.
+    Gm().FunctionBtnChangeCanvas(false);
+    Gm().FunctionBtnChangeCanvas(true);
+    const std::string back = "Canvas/FunctionBtn/BackBtn";
+    ASSERT_TRUE(Shown(back));
+    EXPECT_LT(Obj("Canvas/FunctionBtn").SiblingIndex(), Obj("Canvas/PopupManager").SiblingIndex())
+        << "back in its place below the popups";
+    BackKey();
+    ASSERT_TRUE(Shown(kPopup));
+    const std::size_t mark = Mark();
+    Tap(Obj(back));
+    EXPECT_FALSE(HasSound(mark, "play", "Button")) << "the back button took a tap through the open question";
+    EXPECT_TRUE(Shown(kPopup));
+}
 }  // namespace

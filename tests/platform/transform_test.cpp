@@ -110,6 +110,32 @@ TEST(TransformTest, SetParentRefusesToMakeACycle) {
     EXPECT_EQ(scene.Find("A/B/C"), &c);
 }
 
+TEST(TransformTest, SiblingIndexIsThePlaceAmongChildrenOrRoots) {
+    Scene scene;
+    GameObject& canvas = scene.CreateRoot("Canvas");
+    GameObject& other = scene.CreateRoot("Other");
+    for (const char* name : {"A", "B", "C", "D"}) canvas.CreateChild(name);
+    GameObject& b = *canvas.Child(1);
+    const auto order = [&] {
+        std::string s;
+        for (const auto& c : canvas.Children()) s += c->Name();
+        return s;
+    };
+    EXPECT_EQ(b.SiblingIndex(), 1u);
+    b.SetParent(&other);
+    b.SetParent(&canvas);
+    EXPECT_EQ(order(), "ACDB") << "a new parent puts it last";
+    b.SetSiblingIndex(1);
+    EXPECT_EQ(order(), "ABCD");
+    b.SetSiblingIndex(99);
+    EXPECT_EQ(order(), "ACDB") << "clamped to the last place";
+    b.SetSiblingIndex(0);
+    EXPECT_EQ(order(), "BACD");
+    EXPECT_EQ(other.SiblingIndex(), 1u);
+    other.SetSiblingIndex(0);
+    EXPECT_EQ(scene.Roots().front().get(), &other);
+}
+
 TEST(AffineTest, InverseUndoesTheMatrix) {
     const Placement placements[] = {
         {{0, 0, 0}, 0}, {{3, -2, 1}, 37, {2, 0.5f, 1}}, {{-1, 4, 0}, 180, {-1, 1, 1}}, {{0.5f, 0.5f, 0}, -90, {0.01f, 0.01f, 1}},

@@ -121,6 +121,27 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     if (wasActive != nowActive) HierarchyActivityChanged(nowActive);
 }
 
+namespace {
+using Siblings = std::vector<std::unique_ptr<GameObject>>;
+Siblings::iterator FindIn(Siblings& list, const GameObject* o) {
+    return std::find_if(list.begin(), list.end(), [o](const auto& c) { return c.get() == o; });
+}
+}  // namespace
+
+std::size_t GameObject::SiblingIndex() const {
+    Siblings& list = parent_ ? parent_->children_ : scene_->roots_;
+    return static_cast<std::size_t>(FindIn(list, this) - list.begin());
+}
+
+void GameObject::SetSiblingIndex(std::size_t index) {
+    Siblings& list = parent_ ? parent_->children_ : scene_->roots_;
+    const auto it = FindIn(list, this);
+    if (it == list.end()) return;
+    std::unique_ptr<GameObject> self = std::move(*it);
+    list.erase(it);
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(std::min(index, list.size())), std::move(self));
+}
+
 GameObject& GameObject::CreateChild(std::string name) {
     children_.push_back(std::make_unique<GameObject>(*scene_, std::move(name)));
     children_.back()->parent_ = this;

@@ -52,7 +52,10 @@ public:
     GameObject* Child(std::size_t i) const { return i < children_.size() ? children_[i].get() : nullptr; }
     std::size_t ChildCount() const { return children_.size(); }
     GameObject* FindChild(std::string_view pathBelow) const;  // "A/B" relative to this object
-    void SetParent(GameObject* parent, bool worldPositionStays = true);
+    void SetParent(GameObject* parent, bool worldPositionStays = true);  // becomes the last child
+    // Place among the parent's children (or the roots), which is the UI's draw and hit order.
+    std::size_t SiblingIndex() const;
+    void SetSiblingIndex(std::size_t index);  // clamped to the last place
     GameObject& CreateChild(std::string name);
 
     // Transform.

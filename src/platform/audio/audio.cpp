@@ -69,6 +69,9 @@ bool OpenMixer(bool dummyDriver) {
     }
     Mix_AllocateChannels(kMixChannels);
     TheMixer().owners.assign(kMixChannels, nullptr);
+    // The mixer marks a channel paused with the tick count, so a pause in the first
+    // millisecond after SDL starts would not hold.
+    while (SDL_GetTicks64() == 0) SDL_Delay(1);
     return true;
 }
 

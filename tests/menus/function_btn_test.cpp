@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "menus/button_scale.h"
 #include "menus/register_menus.h"
 #include "platform/input/button.h"
@@ -160,6 +162,76 @@ TEST_F(ButtonScaleTest, PressGrowsThenSettlesWithOvershootAndTheClickStillFires)
     EXPECT_LT(lowAfterPeak, 0.995f);
     EXPECT_NEAR(button->LocalScale().x, 1.0f, 1e-4f);
     EXPECT_FALSE(Tween::IsTweening(*button));
+}
+
+// A pulsing button pressed: a click leaves it at rest (its screen moves on), a press that
+// slides off gives the pulse back once the feedback is over, a second press included.
+TEST_F(ButtonScaleTest, APressThatDoesNotClickGivesBackThePulseItInterrupted) {
+    struct Case {
+        const char* name;
+        int presses;
+        bool slideOff;
+        bool pulsesAfter;
+    } cases[] = {
+        {"click", 1, false, false},
+        {"slide off", 1, true, true},
+        {"two presses, the second slides off", 2, true, true},
+    };
+    const Vec2 at = Camera::Main().WorldToScreen(RectWorldCentre(*button));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tween::Stop(*button);
+        button->SetLocalScale({1, 1, 1});
+        Tween::ScaleTo(*button, {1.1f, 1.1f, 1.1f}, 0.5f, {.pingPong = true, .space = Space::Local});
+        for (int f = 0; f < 20; ++f) Frame();
+        for (int p = 0; p < c.presses; ++p) {
+            Input::FeedPointer(at, true);
+            Frame();
+            Frame();
+            const Vec2 up = c.slideOff && p == c.presses - 1 ? at + Vec2{0, 400} : at;
+            Input::FeedPointer(up, true);
+            Frame();
+            Input::FeedPointer(up, false);
+            Frame();
+        }
+        for (int f = 0; f < 30; ++f) Frame();  // the feedback is over
+        float lo = 10, hi = 0;
+        for (int f = 0; f < 90; ++f) {
+            Frame();
+            lo = std::min(lo, button->LocalScale().x);
+            hi = std::max(hi, button->LocalScale().x);
+        }
+        if (c.pulsesAfter) {
+            EXPECT_NEAR(hi, 1.1f, 0.01f);
+            EXPECT_NEAR(lo, 1.0f, 0.02f);
+        } else {
+            EXPECT_FLOAT_EQ(hi, 1.0f);
+            EXPECT_FLOAT_EQ(lo, 1.0f);
+        }
+    }
+}
+
+// A screen hidden under the feedback: the button is at rest at once and stays so when shown.
+TEST_F(ButtonScaleTest, HidingEndsTheFeedbackAtRest) {
+    feedback->OnClickButton();
+    for (int f = 0; f < 6; ++f) Frame();
+    ASSERT_GT(button->LocalScale().x, 1.05f);
+    button->Parent()->SetActive(false);
+    EXPECT_EQ(button->LocalScale(), (Vec3{1, 1, 1}));
+    button->Parent()->SetActive(true);
+    for (int f = 0; f < 30; ++f) {
+        Frame();
+        ASSERT_EQ(button->LocalScale(), (Vec3{1, 1, 1})) << "frame " << f;
+    }
+}
+
+// Hiding long after the feedback leaves a scale the game set since alone.
+TEST_F(ButtonScaleTest, HidingAfterTheFeedbackKeepsTheScaleTheGameSet) {
+    feedback->OnClickButton();
+    for (int f = 0; f < 40; ++f) Frame();
+    button->SetLocalScale({0.5f, 0.5f, 1});
+    button->Parent()->SetActive(false);
+    EXPECT_EQ(button->LocalScale(), (Vec3{0.5f, 0.5f, 1}));
 }
 
 TEST_F(ButtonScaleTest, ReachesGrownScaleAtTwoTenthsAndRestAtFourTenths) {

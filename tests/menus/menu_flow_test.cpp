@@ -318,4 +318,40 @@ TEST_F(MenuFlowTest, AfterTheButtonsVisitedTheOverlayAnOpenQuestionStillCoversTh
     EXPECT_FALSE(HasSound(mark, "play", "Button")) << "the back button took a tap through the open question";
     EXPECT_TRUE(Shown(kPopup));
 }
+
+TEST_F(MenuFlowTest, AStartPressThatSlidesOffGivesThePulseBack) {
+    ToTitle();
+    Run(1.2f);
+    GameObject& start = Obj("Canvas/Intro/StartBtn");
+    const Vec2 at = ScreenOf(start);
+    Drag(at, at + Vec2{0, 400}, 10);  // pressed, then the finger slides off and lets go
+    EXPECT_TRUE(Shown("Canvas/Intro")) << "a press released off the button does not start";
+    Run(0.5f);  // the press feedback is over
+    float lo = 10, hi = 0;
+    for (int i = 0; i < 90; ++i) {
+        Frame();
+        lo = std::min(lo, start.LocalScale().x);
+        hi = std::max(hi, start.LocalScale().x);
+    }
+    EXPECT_NEAR(hi, 1.1f, 0.01f) << "pulsing again";
+    EXPECT_NEAR(lo, 1.0f, 0.02f);
+}
+
+TEST_F(MenuFlowTest, FeedbackOfAButtonWhoseScreenHidesEndsAtRestAndNeverReplays) {
+    ToPackages();
+    Tap(Obj(Card("tuvak")));
+    Run(2.0f);
+    GameObject& button = Obj(kLobby + "/GameSelect/GameBtn0");
+    Tap(button);  // the game opens in the same frame: the lobby hides under the feedback
+    ASSERT_FALSE(Shown(kLobby));
+    EXPECT_EQ(button.LocalScale(), (Vec3{1, 1, 1}));
+    EXPECT_FALSE(Tween::IsTweening(button));
+    Run(1.0f);
+    Gm().ClickBackButton();  // back to the game selection
+    ASSERT_TRUE(button.ActiveInHierarchy());
+    for (int i = 0; i < 30; ++i) {
+        Frame();
+        EXPECT_EQ(button.LocalScale(), (Vec3{1, 1, 1})) << "the old feedback replays, frame " << i;
+    }
+}
 }  // namespace

@@ -188,6 +188,29 @@ TEST_F(TweenTest, StopLeavesEveryValueWhereItIsAndOnlyForThatObject) {
     ExpectNear(other.Position(), {2, 0, 0});
 }
 
+// One tween stopped by its id; the recipes of what drives a property, started again afresh.
+TEST_F(TweenTest, OneTweenStopsByItsIdAndARecipeStartsItAgain) {
+    const Tween::Id move = Tween::MoveTo(obj, {2, 0, 0}, 1);
+    Tween::ScaleTo(obj, {3, 3, 3}, 1, {.pingPong = true});
+    Tween::ScaleTo(obj, {9, 9, 9}, 1, {.delay = 5});  // not driving yet
+    Seconds(0.5f);
+    Tween::Stop(obj, move);
+    Seconds(0.5f);
+    ExpectNear(obj.Position(), {1, 0, 0});
+    ExpectNear(obj.LocalScale(), {3, 3, 3});
+
+    const auto recipes = Tween::Driving(obj, TweenProperty::Scale);
+    ASSERT_EQ(recipes.size(), 1u);
+    EXPECT_TRUE(Tween::Driving(obj, TweenProperty::Position).empty());
+    Tween::Stop(obj);
+    obj.SetLocalScale({1, 1, 1});
+    Tween::Start(obj, recipes[0]);
+    Seconds(0.5f);
+    ExpectNear(obj.LocalScale(), {2, 2, 2});
+    Seconds(1.0f);
+    ExpectNear(obj.LocalScale(), {2, 2, 2});  // on its way back: it still ping-pongs
+}
+
 TEST_F(TweenTest, IsTweeningCountsTweensStillWaitingForTheirDelay) {
     EXPECT_FALSE(Tween::IsTweening(obj));
     Tween::MoveTo(obj, {1, 0, 0}, 0.5f, {.delay = 1});

@@ -16,6 +16,7 @@ ScrollList* EnclosingList(const GameObject& obj) {
 void Button::OnPointerDown(const PointerEvent& e) {
     pressed_ = interactable;
     cancelled_ = false;
+    clicked_ = false;
     pressAt_ = e.screenPosition;
     if (ScrollList* list = EnclosingList(gameObject())) list->OnPointerDown(e);
 }
@@ -31,6 +32,7 @@ void Button::OnPointerUp(const PointerEvent& e) {
     const bool fire = pressed_ && !cancelled_ && ScreenPointInRect(gameObject(), e.screenPosition);
     pressed_ = false;
     cancelled_ = false;
+    clicked_ = fire;
     if (ScrollList* list = EnclosingList(gameObject())) list->OnPointerUp(e);
     if (fire) Click();
 }

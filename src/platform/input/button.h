@@ -19,9 +19,12 @@ public:
     void OnDrag(const PointerEvent& e) override;
     void OnPointerUp(const PointerEvent& e) override;
     void Click();  // what a release over the button does
+    // Whether the last press ended in a click; false while a press is held.
+    bool Clicked() const { return clicked_; }
 
 private:
     bool pressed_ = false;
+    bool clicked_ = false;
     bool cancelled_ = false;
     Vec2 pressAt_{};
 };

@@ -57,6 +57,13 @@ Id AlphaTo(GameObject& obj, float alpha, float time, TweenOptions o) {
     return obj.scene().System<TweenSystem>().Add(obj, P::Color, K::Alpha, {0, 0, 0, alpha}, time, o);
 }
 void Stop(GameObject& obj) { obj.scene().System<TweenSystem>().Stop(obj); }
+void Stop(GameObject& obj, Id id) { obj.scene().System<TweenSystem>().Stop(obj, id); }
+std::vector<Recipe> Driving(const GameObject& obj, TweenProperty property) {
+    return obj.scene().System<TweenSystem>().Driving(obj, property);
+}
+Id Start(GameObject& obj, const Recipe& r) {
+    return obj.scene().System<TweenSystem>().Add(obj, r.property, r.kind, r.target, r.time, r.options);
+}
 bool IsTweening(const GameObject& obj) { return obj.scene().System<TweenSystem>().IsTweening(obj); }
 }  // namespace Tween
 
@@ -71,6 +78,20 @@ void TweenSystem::Stop(const GameObject& obj) {
     for (auto& t : tweens_)
         if (t.obj == &obj) t.done = true;
     std::erase_if(tweens_, [](const Running& t) { return t.done; });
+}
+
+void TweenSystem::Stop(const GameObject& obj, Tween::Id id) {
+    for (auto& t : tweens_)
+        if (t.obj == &obj && t.id == id) t.done = true;
+    std::erase_if(tweens_, [](const Running& t) { return t.done; });
+}
+
+std::vector<Tween::Recipe> TweenSystem::Driving(const GameObject& obj, Property prop) const {
+    std::vector<Tween::Recipe> out;
+    for (const auto& t : tweens_)
+        if (t.obj == &obj && t.prop == prop && t.started && !t.done)
+            out.push_back({prop, t.kind, t.target, t.time, t.opt});
+    return out;
 }
 
 bool TweenSystem::IsTweening(const GameObject& obj) const {

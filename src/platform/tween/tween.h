@@ -1,6 +1,8 @@
 #pragma once
 // Tweens: move, scale, rotate, colour and alpha towards a target over time.
+#include <array>
 #include <cstdint>
+#include <vector>
 
 #include "platform/base/vec.h"
 
@@ -16,8 +18,21 @@ struct TweenOptions {
     Space space = Space::World;
 };
 
+enum class TweenProperty { Position, Scale, Rotation, Color };
+enum class TweenKind { To, By, Alpha };
+
 namespace Tween {
 using Id = std::uint64_t;
+
+// What a running tween was asked to do, so that it can be started again later.
+struct Recipe {
+    TweenProperty property;
+    TweenKind kind;
+    std::array<float, 4> target;
+    float time;
+    TweenOptions options;
+};
+
 // The easing curves, t in [0, 1].
 float Evaluate(Ease ease, float t);
 
@@ -30,6 +45,11 @@ Id AlphaTo(GameObject& obj, float alpha, float time, TweenOptions o = {});
 
 // Leaves every value where it is.
 void Stop(GameObject& obj);
+void Stop(GameObject& obj, Id id);
+// The tweens of obj that drive `property` now (their delay is over), as recipes.
+std::vector<Recipe> Driving(const GameObject& obj, TweenProperty property);
+// Starts a recipe afresh: its delay again, its start value when that is over.
+Id Start(GameObject& obj, const Recipe& recipe);
 // Counts tweens still waiting for their delay.
 bool IsTweening(const GameObject& obj);
 }  // namespace Tween

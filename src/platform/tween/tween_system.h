@@ -10,12 +10,14 @@
 
 class TweenSystem final : public SceneSystem {
 public:
-    enum class Property { Position, Scale, Rotation, Color };
-    enum class Kind { To, By, Alpha };
+    using Property = TweenProperty;
+    using Kind = TweenKind;
 
     explicit TweenSystem(const FrameClock& clock) : clock_(clock) {}
     Tween::Id Add(GameObject& obj, Property prop, Kind kind, std::array<float, 4> target, float time, TweenOptions o);
     void Stop(const GameObject& obj);
+    void Stop(const GameObject& obj, Tween::Id id);
+    std::vector<Tween::Recipe> Driving(const GameObject& obj, Property prop) const;
     bool IsTweening(const GameObject& obj) const;
     void Remove(const GameObject& obj);  // the object is going away
     void Forget(const GameObject& obj) override { Remove(obj); }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/render/renderer_clip.h"
+
 namespace Quad {
 namespace {
 
@@ -61,6 +63,61 @@ void Triangles(SDL_Renderer* r, SDL_Texture* tex, const Corners& c, SDL_Color co
     SDL_RenderGeometry(r, tex, v, 4, kIndices, 6);
 }
 
+// SDL's software renderer rasterises triangles in 32-bit fixed point and gives a copy with
+// rotation or flips a surface as large as its rectangle: far outside the screen the first
+// overflows and the second takes gigabytes. So only rectangles within a few pixels of the
+// screen go to those as they are; a plain copy is clipped by SDL's blitter without
+// allocating and may reach a screen beyond each side.
+constexpr float kNearScreen = 4;
+
+bool OutputSize(SDL_Renderer* r, int& width, int& height) {
+    return SDL_GetRendererOutputSize(r, &width, &height) == 0 && width > 0 && height > 0;
+}
+
+void DrawClipped(SDL_Renderer* r, SDL_Texture* tex, const Corners& c, SDL_Color col, int width, int height) {
+    const Clip::Polygon p = Clip::OnScreen(c, width, height, col);
+    if (p.indices.empty()) return;
+    SDL_RenderGeometry(r, tex, p.vertices.data(), static_cast<int>(p.vertices.size()), p.indices.data(),
+                       static_cast<int>(p.indices.size()));
+}
+
+// A rectangle without shear, cut to the whole texels that can show on the screen and copied
+// with its rotation and flips: what SDL allocates is bounded by the screen, and the texels
+// land exactly where the whole copy would put them.
+void CopyVisiblePart(SDL_Renderer* r, SDL_Texture* tex, const Decomposed& d, int width, int height) {
+    int tw = 0, th = 0;
+    if (SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0 || tw <= 0 || th <= 0) return;
+    const float cx = d.rect.x + d.rect.w * 0.5f, cy = d.rect.y + d.rect.h * 0.5f;
+    const double rad = d.angle * std::numbers::pi / 180.0, cs = std::cos(rad), sn = std::sin(rad);
+    // The screen's corners in the rectangle's own frame (unturned, from its top left corner).
+    double x0 = d.rect.w, y0 = d.rect.h, x1 = 0, y1 = 0;
+    for (const auto& [sx, sy] : {std::pair{0, 0}, {width, 0}, {0, height}, {width, height}}) {
+        const double dx = sx - cx, dy = sy - cy;
+        const double lx = cs * dx + sn * dy + d.rect.w * 0.5, ly = -sn * dx + cs * dy + d.rect.h * 0.5;
+        x0 = std::min(x0, lx), x1 = std::max(x1, lx), y0 = std::min(y0, ly), y1 = std::max(y1, ly);
+    }
+    x0 = std::max(x0, 0.0), y0 = std::max(y0, 0.0), x1 = std::min(x1, double{d.rect.w}), y1 = std::min(y1, double{d.rect.h});
+    if (!(x1 > x0) || !(y1 > y0)) return;
+    // Out to whole texels; a flip reads the texture from its other side.
+    const double perX = tw / double{d.rect.w}, perY = th / double{d.rect.h};
+    const bool flipX = d.flip & SDL_FLIP_HORIZONTAL, flipY = d.flip & SDL_FLIP_VERTICAL;
+    auto texels = [](double a, double b, bool flip, int size, double per, int& t0, int& t1) {
+        const double u0 = flip ? size - b * per : a * per, u1 = flip ? size - a * per : b * per;
+        t0 = std::clamp(static_cast<int>(std::floor(u0)), 0, size);
+        t1 = std::clamp(static_cast<int>(std::ceil(u1)), 0, size);
+    };
+    int u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    texels(x0, x1, flipX, tw, perX, u0, u1);
+    texels(y0, y1, flipY, th, perY, v0, v1);
+    if (u1 <= u0 || v1 <= v0) return;
+    const double left = (flipX ? tw - u1 : u0) / perX, top = (flipY ? th - v1 : v0) / perY;
+    const SDL_Rect src{u0, v0, u1 - u0, v1 - v0};
+    const SDL_FRect dst{static_cast<float>(d.rect.x + left), static_cast<float>(d.rect.y + top), static_cast<float>(src.w / perX),
+                        static_cast<float>(src.h / perY)};
+    const SDL_FPoint centre{static_cast<float>(d.rect.w * 0.5 - left), static_cast<float>(d.rect.h * 0.5 - top)};
+    SDL_RenderCopyExF(r, tex, &src, &dst, d.angle, &centre, static_cast<SDL_RendererFlip>(d.flip));
+}
+
 }  // namespace
 
 Corners Place(const Affine& m, float x0, float y0, float x1, float y1) {
@@ -72,6 +129,7 @@ Corners Place(const Affine& m, float x0, float y0, float x1, float y1) {
 }
 
 bool OffScreen(const Corners& c, int width, int height) {
+    if (!Clip::InRange(c)) return true;  // not a place on any screen: nothing to draw or rasterise
     const float xs[4] = {c.bottomLeft.x, c.bottomRight.x, c.topLeft.x, c.topRight.x};
     const float ys[4] = {c.bottomLeft.y, c.bottomRight.y, c.topLeft.y, c.topRight.y};
     return *std::max_element(xs, xs + 4) <= 0 || *std::min_element(xs, xs + 4) >= static_cast<float>(width) ||
@@ -88,15 +146,21 @@ SDL_Color ToSDL(Color c) {
 }
 
 void DrawTexture(SDL_Renderer* r, SDL_Texture* tex, const Corners& c, SDL_Color tint) {
-    if (!tex || tint.a == 0) return;
+    if (!tex || tint.a == 0 || !Clip::InRange(c)) return;
     const Decomposed d = Decompose(c);
     if (!d.drawable) return;
     SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(tex, tint.a);
+    int width = 0, height = 0;
+    const bool sized = OutputSize(r, width, height);
+    const bool plain = d.orthogonal && d.upright && d.flip == SDL_FLIP_NONE;
+    const bool asIs = !sized || Clip::Inside(c, width, height, plain ? static_cast<float>(std::max(width, height)) : kNearScreen);
     if (!d.orthogonal) {
-        Triangles(r, tex, c, SDL_Color{255, 255, 255, 255});
+        if (asIs) Triangles(r, tex, c, SDL_Color{255, 255, 255, 255});
+        else DrawClipped(r, tex, c, SDL_Color{255, 255, 255, 255}, width, height);
         return;
     }
+    if (!asIs) return CopyVisiblePart(r, tex, d, width, height);
     if (d.upright) {
         const SDL_Rect dst = Snap(d.rect);
         if (dst.w <= 0 || dst.h <= 0) return;
@@ -108,13 +172,18 @@ void DrawTexture(SDL_Renderer* r, SDL_Texture* tex, const Corners& c, SDL_Color 
 }
 
 void DrawFilled(SDL_Renderer* r, const Corners& c, SDL_Color color) {
-    if (color.a == 0) return;
+    if (color.a == 0 || !Clip::InRange(c)) return;
     const Decomposed d = Decompose(c);
     if (!d.drawable) return;
-    if (d.orthogonal && d.upright) {
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    int width = 0, height = 0;
+    const bool sized = OutputSize(r, width, height);
+    const bool rect = d.orthogonal && d.upright;
+    if (sized && !Clip::Inside(c, width, height, rect ? static_cast<float>(std::max(width, height)) : kNearScreen))
+        return DrawClipped(r, nullptr, c, color, width, height);
+    if (rect) {
         const SDL_Rect dst = Snap(d.rect);
         if (dst.w <= 0 || dst.h <= 0) return;
-        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(r, color.r, color.g, color.b, color.a);
         SDL_RenderFillRect(r, &dst);
         return;

@@ -5,6 +5,7 @@
 
 #include "clip_fixture.h"
 #include "platform/base/trace.h"
+#include "platform/device/device.h"
 #include "platform/graphics/image.h"
 #include "platform/scene/reflect.h"
 #include "platform/video/mpv_video.h"
@@ -54,6 +55,7 @@ protected:
     }
 
     void TearDown() override {
+        Device::SetHolding(false);
         Trace::SetWriter(previousTrace_);
         Video::SetBackend({});
     }
@@ -141,6 +143,37 @@ TEST_F(PlayerTest, HidingTheContainerStopsTheClipAndShowingItAgainDoesNotResume)
     Frames(60);
     EXPECT_EQ(counter_->count, 1);
     EXPECT_FALSE(waiting_->ActiveSelf());
+}
+
+TEST_F(PlayerTest, HeadlessTwinWaitsWhileTheAppHoldsStill) {
+    Video::UseFake(0.5f);
+    player_->Play("https://youtu.be/abc");
+    Frames(20);
+    Device::SetHolding(true);
+    Frames(60);
+    EXPECT_EQ(counter_->count, 0) << "the loading time does not run while held";
+    Device::SetHolding(false);
+    Frames(9);
+    EXPECT_EQ(counter_->count, 0);
+    Frames(1);
+    EXPECT_EQ(counter_->count, 1) << "begins after its 30 frames, the held ones not counted";
+}
+
+TEST_F(PlayerTest, RealPlayerPausesWhileTheAppHoldsStillAndGoesOnAfter) {
+    ASSERT_TRUE(clip_.Make());
+    Video::UseMpv(false);
+    player_->Play(Link(1));
+    ASSERT_TRUE(RunUntil([&] { return counter_->count == 1 && Real().Position() > 1.2; })) << ::testing::PrintToString(log_.errors);
+    Device::SetHolding(true);
+    // mpv may finish the frame it is on; after that the clip stands still.
+    RunUntil([] { return false; }, 0.2);
+    const double held = Real().Position();
+    RunUntil([] { return false; }, 0.6);
+    EXPECT_NEAR(Real().Position(), held, 0.02) << "the clip stands still while held";
+    EXPECT_EQ(player_->CurrentPhase(), VideoPlayer::Phase::Playing) << "held is not stopped";
+    Device::SetHolding(false);
+    EXPECT_TRUE(RunUntil([&] { return Real().Position() > held + 0.3; }, 3)) << "it goes on from where it stood";
+    EXPECT_TRUE(log_.errors.empty()) << ::testing::PrintToString(log_.errors);
 }
 
 TEST_F(PlayerTest, ALinkOutsideTheServiceIsRefusedAndShowsTheStillPicture) {

@@ -19,6 +19,7 @@ void FakeVideo::Stop() {
 
 std::vector<VideoNotice> FakeVideo::Poll(float dt) {
     std::vector<VideoNotice> out;
+    if (held_) return out;
     if (playing_) {
         clipTime_ += dt;
         drawn_ = false;

@@ -11,6 +11,7 @@ public:
     explicit FakeVideo(std::optional<float> beginAfter) : beginAfter_(beginAfter) {}
     void Play(const VideoLink& link) override;
     void Stop() override;
+    void Hold(bool hold) override { held_ = hold; }
     std::vector<VideoNotice> Poll(float dt) override;
     bool TakeFrame(std::shared_ptr<Texture2D>& frame) override;
 
@@ -22,4 +23,5 @@ private:
     float elapsed_ = 0;       // since the play
     double clipTime_ = 0;     // the clip's own position once it plays
     bool drawn_ = false;      // the current picture is in the frame already
+    bool held_ = false;       // neither the loading nor the clip moves on
 };

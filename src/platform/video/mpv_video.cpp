@@ -122,6 +122,13 @@ void MpvVideo::Stop() {
     mpv_command(m.mpv, cmd);
 }
 
+void MpvVideo::Hold(bool hold) {
+    // mpv keeps its pause across loadfile, so a clip asked for while held starts paused.
+    if (!Ok()) return;
+    if (const int e = mpv_set_property_string(impl_->mpv, "pause", hold ? "yes" : "no"); e < 0)
+        Log::Error(std::string("video: cannot ") + (hold ? "pause: " : "resume: ") + mpv_error_string(e));
+}
+
 std::vector<VideoNotice> MpvVideo::Poll(float /*dt*/) {
     Impl& m = *impl_;
     std::vector<VideoNotice> out;

@@ -22,6 +22,7 @@ public:
 
     void Play(const VideoLink& link) override;
     void Stop() override;
+    void Hold(bool hold) override;
     std::vector<VideoNotice> Poll(float dt) override;
     bool TakeFrame(std::shared_ptr<Texture2D>& frame) override;
 

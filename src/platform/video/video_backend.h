@@ -22,6 +22,9 @@ public:
     virtual void Play(const VideoLink& link) = 0;
     // Picture and sound stop; nothing more is reported for the clip.
     virtual void Stop() = 0;
+    // Freezes the clip where it is, picture and sound, while the app holds still; false lets
+    // it go on. A play started while held waits too.
+    virtual void Hold(bool hold) = 0;
     // What happened since the last call; `dt` is the frame's game time.
     virtual std::vector<VideoNotice> Poll(float dt) = 0;
     // Writes the newest picture into `frame` (made or remade at the clip's size) and says

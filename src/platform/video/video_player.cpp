@@ -2,6 +2,7 @@
 
 #include "platform/base/log.h"
 #include "platform/base/trace.h"
+#include "platform/device/device.h"
 #include "platform/graphics/image.h"
 #include "platform/graphics/texture.h"
 #include "platform/scene/scene.h"
@@ -15,11 +16,19 @@ void TraceVideo(const char* op, const std::string& url) {
 }
 }  // namespace
 
-VideoPlayer::VideoPlayer() = default;
+VideoPlayer::VideoPlayer() { Listen(); }
 // A spawned copy gets the fields; the clip and its backend stay with the original.
 VideoPlayer::VideoPlayer(const VideoPlayer& other)
-    : Component(other), onBegin(other.onBegin), waitingArt(other.waitingArt), failedArt(other.failedArt) {}
-VideoPlayer::~VideoPlayer() = default;
+    : Component(other), onBegin(other.onBegin), waitingArt(other.waitingArt), failedArt(other.failedArt) {
+    Listen();
+}
+VideoPlayer::~VideoPlayer() { Device::RemoveHoldListener(holdListener_); }
+
+void VideoPlayer::Listen() {
+    holdListener_ = Device::AddHoldListener([this](bool holding) {
+        if (backend_) backend_->Hold(holding);
+    });
+}
 
 void VideoPlayer::Play(std::string url) {
     TraceVideo("play", url);
@@ -32,7 +41,10 @@ void VideoPlayer::Play(std::string url) {
         Fail(why);
         return;
     }
-    if (!backend_) backend_ = Video::MakeBackend();
+    if (!backend_) {
+        backend_ = Video::MakeBackend();
+        if (Device::Holding()) backend_->Hold(true);
+    }
     phase_ = Phase::Loading;
     ShowArt(true, false);
     backend_->Play(*link);

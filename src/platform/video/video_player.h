@@ -2,7 +2,8 @@
 // The streaming video player as a scene component. Its object carries an Image over the video
 // container that shows the clip's picture; `onBegin` is called when playback has begun. While a
 // clip loads, `waitingArt` is shown; when it cannot be loaded, `failedArt`. Hiding the object (or
-// its container) stops picture and sound, as Stop does.
+// its container) stops picture and sound, as Stop does. While the app holds still (its window
+// away) the clip pauses where it is and goes on after.
 #include <memory>
 #include <string>
 
@@ -50,6 +51,9 @@ private:
     void ShowArt(bool waiting, bool failed);
     void Fail(const std::string& why);
     void Halt(bool told);
+    void Listen();
+
+    int holdListener_ = 0;  // the app holding still pauses the clip
 
     std::unique_ptr<VideoBackend> backend_;
     std::shared_ptr<Texture2D> frame_;

@@ -178,6 +178,49 @@ TEST_F(DrawGame, TheCameraCapturesWithoutPensAndTheButtonsComeBackWithThePopup) 
     EXPECT_FALSE(Obj("OverlayCanvas/TestBlink").ActiveSelf());
 }
 
+TEST_F(DrawGame, ThePictureIsCapturedOnceHoweverOftenTheCameraIsTapped) {
+    OpenGame(PackageType::orvel);
+    OpenPicture(2);
+    dm->ActiveCameraBtn(true);
+    const std::size_t mark = Mark();
+    const auto count = [&](const char* ev, const char* key, const char* value) {
+        int n = 0;
+        for (const TraceEvent& e : Since(mark)) n += e.ev == ev && StringMember(e, key) == value ? 1 : 0;
+        return n;
+    };
+    // A second tap while the flash runs would photograph the first capture's popup.
+    Tap(Obj(kCamera));
+    Run(0.2f);
+    Tap(Obj(kCamera));
+    Run(1.8f);
+    EXPECT_EQ(count("sound", "id", "Draw_Camera"), 1);
+    EXPECT_EQ(count("show", "path", kPopup), 1);
+    EXPECT_TRUE(Obj(kPens).ActiveSelf());
+    const std::shared_ptr<Texture2D> shot = dm->ScreenShotTex();
+    ASSERT_TRUE(shot);
+
+    // The camera stays up during the celebration; a tap there opens no popup over it.
+    Tap(Obj(std::string(kPopup) + "/CancelBtn"));
+    Run(0.5f);
+    ASSERT_TRUE(Obj(kCamera).ActiveInHierarchy());
+    Tap(Obj(kCamera));
+    Run(1.5f);
+    EXPECT_EQ(count("sound", "id", "Draw_Camera"), 1);
+    EXPECT_EQ(count("show", "path", kPopup), 1);
+    EXPECT_FALSE(Obj(kPopup).ActiveSelf());
+    EXPECT_FALSE(dm->ScreenShotTex());
+
+    // The next picture has its own capture.
+    Run(6.0f);
+    ASSERT_TRUE(Obj(kSelect).ActiveSelf());
+    OpenPicture(0);
+    dm->ActiveCameraBtn(true);
+    Tap(Obj(kCamera));
+    Run(1.5f);
+    EXPECT_EQ(count("sound", "id", "Draw_Camera"), 2);
+    EXPECT_TRUE(Obj(kPopup).ActiveSelf());
+}
+
 class DrawPopup : public DrawGame {
 protected:
     void SetUp() override {

@@ -87,6 +87,7 @@ void DrawManager::OnClickSelectPicture(int select) {
     Share::SoundManager::PlayAudio("Button");
     if (CollisionPainter) CollisionPainter->InitRainBow();
     ActiveCameraBtn(false);
+    _CameraUsed = false;
     _SelectPicture = select;
     if (Pens.size() > 1 && Pens[1]) Pens[1]->SetClearPer();
     else Log::Error("DrawManager: Pens[1] is missing");
@@ -126,10 +127,15 @@ void DrawManager::ActiveCameraBtn(bool active) {
 }
 
 void DrawManager::OnClickCameraBtn() {
+    if (_CameraUsed) {
+        Log::Info("DrawManager: this picture is already captured");
+        return;
+    }
     if (Pens.empty() || !Pens[0]) {
         Log::Error("DrawManager: Pens[0] is missing");
         return;
     }
+    _CameraUsed = true;
     Pens[0]->ScreenShot();
 }
 

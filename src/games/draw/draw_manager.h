@@ -82,6 +82,7 @@ public:
     int SelectPicture() const { return _SelectPicture; }
     const Atlas& SelectAtlas() const { return _SelectAtlas; }
     const std::shared_ptr<Texture2D>& ScreenShotTex() const { return _ScreenShotTex; }
+    bool CameraUsed() const { return _CameraUsed; }
     // The parent of Pens[0], or null with an error line.
     GameObject* PenHolder() const;
     // "Screenshot_" + the local time + ".png".
@@ -96,4 +97,7 @@ private:
     Atlas _SelectAtlas;
     std::shared_ptr<Texture2D> _ScreenShotTex;
     int _SelectPicture = -1;
+    // One capture a picture: a second tap while the flash runs would photograph the first
+    // capture's popup, and a tap after OK or cancel would open a popup over the celebration.
+    bool _CameraUsed = false;
 };

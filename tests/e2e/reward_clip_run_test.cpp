@@ -1,0 +1,134 @@
+// A finished game with the network on, as the program runs it headless: the celebration, the
+// clip's play and begin (the headless player, begin after 0.5 s or never), its stop exactly its
+// play time after the begin, "SelectBGM" and the game one level back.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "support/game_binary.h"
+
+namespace {
+
+using nlohmann::json;
+
+// Orvel's shape game played through: the car onto the red pool, the three pieces into pools.
+json PlayShapeGame() {
+    return json::parse(R"([
+  {"waitfor": {"ev": "show", "path": "Canvas/Intro"}, "timeout": 20},
+  {"wait": 1.5},
+  {"tap": {"button": "OnClickStart"}},
+  {"wait": 1.0},
+  {"tap": {"button": "OnClickPackage", "arg": 1}},
+  {"wait": 2.5},
+  {"tap": {"button": "OnClickGameSelect", "arg": 0}},
+  {"wait": 1.5},
+  {"drag": {"from": {"object": "ChangeManager.CarObject"}, "to": {"object": "ChangeManager.CarStartPos[1]"}, "seconds": 0.6}},
+  {"waitfor": {"ev": "spawn", "path": "Canvas/ChangeManager/BGStrip/Garden/0"}, "timeout": 10},
+  {"wait": 0.6},
+  {"drag": {"from": {"object": "Canvas/ChangeManager/BGStrip/Garden/0"}, "to": {"object": "ChangeManager.CarStartPos[0]"}, "seconds": 0.5}},
+  {"waitfor": {"ev": "spawn", "path": "Canvas/ChangeManager/BGStrip/Garden/1"}, "timeout": 15},
+  {"wait": 0.6},
+  {"drag": {"from": {"object": "Canvas/ChangeManager/BGStrip/Garden/1"}, "to": {"object": "ChangeManager.CarStartPos[3]"}, "seconds": 0.5}},
+  {"waitfor": {"ev": "spawn", "path": "Canvas/ChangeManager/BGStrip/Garden/2"}, "timeout": 15},
+  {"wait": 0.6},
+  {"drag": {"from": {"object": "Canvas/ChangeManager/BGStrip/Garden/2"}, "to": {"object": "ChangeManager.CarStartPos[4]"}, "seconds": 0.5}},
+  {"waitfor": {"ev": "sound", "id": "Result1"}, "timeout": 20}
+])");
+}
+
+double TimeOf(const std::vector<json>& trace, const json& pattern) {
+    const json* e = support::Find(trace, pattern);
+    return e ? (*e)["t"].get<double>() : -1;
+}
+
+class RewardClipRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = support::FreshDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // No settings of the developer's: the shipped links.
+        ::setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
+    }
+    std::filesystem::path dir_;
+};
+
+TEST_F(RewardClipRun, ClipBeginsStopsAfterItsPlayTimeAndTheGameStepsBack) {
+    json steps = PlayShapeGame();
+    for (const json& s : json::parse(R"([
+      {"waitfor": {"ev": "video", "op": "begin"}, "timeout": 20},
+      {"wait": 1.0},
+      {"screenshot": "clip.png"},
+      {"waitfor": {"ev": "video", "op": "stop"}, "timeout": 60},
+      {"wait": 1.0}
+    ])"))
+        steps.push_back(s);
+    const support::Run run = support::Script(steps, dir_, {"--seed", "3", "--network", "on"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+
+    const auto videos = support::Events(run.trace, "video");
+    ASSERT_EQ(videos.size(), 3u);
+    EXPECT_EQ(videos[0]["op"], "play");
+    EXPECT_EQ(videos[1]["op"], "begin");
+    EXPECT_EQ(videos[2]["op"], "stop");
+    const std::string url = videos[0]["url"];
+    for (const json& v : videos) EXPECT_EQ(v["url"], url);
+    // The shipped links and their play times, as the table gives them.
+    const std::vector<std::pair<std::string, int>> table = {
+        {"aqz-KE-bpKQ?t=18", 38}, {"aqz-KE-bpKQ?t=57", 32},  {"aqz-KE-bpKQ?t=91", 41},  {"aqz-KE-bpKQ?t=134", 42},
+        {"aqz-KE-bpKQ?t=178", 36}, {"WhWc3b3KhnY?t=17", 33}, {"WhWc3b3KhnY?t=52", 34},  {"WhWc3b3KhnY?t=87", 30},
+        {"WhWc3b3KhnY?t=117", 33}, {"WhWc3b3KhnY?t=152", 31}, {"mN0zPOpADL4?t=20", 32}, {"mN0zPOpADL4?t=53", 35},
+        {"mN0zPOpADL4?t=89", 37},  {"mN0zPOpADL4?t=129", 39}, {"mN0zPOpADL4?t=171", 45}};
+    int seconds = -1;
+    for (const auto& [tail, s] : table)
+        if (url == "https://youtu.be/" + tail) seconds = s;
+    ASSERT_GT(seconds, 0) << url;
+
+    const double result = TimeOf(run.trace, {{"ev", "sound"}, {"op", "play"}, {"id", "Result1"}});
+    const double play = videos[0]["t"], begin = videos[1]["t"], stop = videos[2]["t"];
+    ASSERT_GT(result, 0);
+    EXPECT_GT(play, result) << "the clip follows the celebration";
+    EXPECT_NEAR(begin - play, 0.5, 1e-3);
+    EXPECT_NEAR(stop - begin, seconds, 1.0 / 60 + 1e-3) << "exactly its play time after the begin";
+    // The clip's end hands back: the music, then the game's own back step to the selection.
+    EXPECT_GE(TimeOf(run.trace, {{"ev", "sound"}, {"op", "bgm"}, {"id", "SelectBGM"}, {"t", stop}}), 0);
+    const json* back = nullptr;
+    for (const json& e : run.trace)
+        if (e["ev"] == "state" && e["t"].get<double>() >= stop && e["game"] == 3) back = &e;
+    ASSERT_TRUE(back) << "the game returns to the game selection";
+    EXPECT_FALSE((*back)["video"].get<bool>());
+    EXPECT_EQ(run.trace.back()["ev"], "end");
+    EXPECT_EQ(run.trace.back()["game"], 3);
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "clip.png"));
+    for (const json& e : support::Events(run.trace, "log")) EXPECT_NE(e["level"], "error") << e["text"];
+}
+
+TEST_F(RewardClipRun, AClipThatNeverBeginsWaitsForTheChildsBackPress) {
+    json steps = PlayShapeGame();
+    for (const json& s : json::parse(R"([
+      {"waitfor": {"ev": "video", "op": "play"}, "timeout": 20},
+      {"wait": 60},
+      {"tap": {"button": "FunctionBtn.OnClickBackBtn"}},
+      {"wait": 1.0}
+    ])"))
+        steps.push_back(s);
+    const support::Run run = support::Script(steps, dir_, {"--seed", "3", "--network", "on", "--video-begin", "never"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const auto videos = support::Events(run.trace, "video");
+    ASSERT_EQ(videos.size(), 2u);
+    EXPECT_EQ(videos[0]["op"], "play");
+    EXPECT_EQ(videos[1]["op"], "stop") << "the back press hid the container, which stopped the player";
+    EXPECT_GT(videos[1]["t"].get<double>() - videos[0]["t"].get<double>(), 60.0);
+    EXPECT_EQ(run.trace.back()["game"], 3);
+    EXPECT_FALSE(run.trace.back()["video"].get<bool>());
+}
+
+TEST(RewardClipOption, VideoBeginTakesSecondsOrNever) {
+    const auto dir = support::FreshDir("video_begin_option");
+    for (const char* bad : {"soon", "-1", "1e9", ""}) {
+        const support::Run run = support::Script(json::array(), dir, {"--video-begin", bad});
+        EXPECT_EQ(run.exitCode, 2) << bad << ": " << run.output;
+        EXPECT_NE(run.output.find("--video-begin"), std::string::npos);
+    }
+}
+
+}  // namespace

@@ -165,6 +165,15 @@ int Application::CheckScene() {
 }
 
 int Application::RunWindow() {
+    std::optional<nlohmann::json> script;
+    if (!options_.script.empty()) {
+        std::string error;
+        script = ReadJsonFile(options_.script, error);
+        if (!script) {
+            std::fprintf(stderr, "wobblebus: %s\n", error.c_str());
+            return 1;
+        }
+    }
     // Only a window run reads the parent's settings: scripted runs must repeat exactly.
     SettingsFile settingsFile(SettingsFile::DefaultPath());
     Settings settings = settingsFile.Load();
@@ -201,7 +210,13 @@ int Application::RunWindow() {
     Audio::SetGroupVolume(Audio::Group::Music, settings.musicVolume);
     Audio::SetGroupVolume(Audio::Group::Effects, settings.effectsVolume);
     Audio::SetMute(settings.mute);
-    if (!options_.trace.empty()) state_->trace = std::make_unique<TraceWriter>(options_.trace, state_->scene.Clock());
+    if (!options_.trace.empty() || script) {
+        state_->trace = std::make_unique<TraceWriter>(options_.trace, state_->scene.Clock());
+        if (!state_->trace->Ok()) {
+            std::fprintf(stderr, "wobblebus: cannot write the trace %s\n", options_.trace.c_str());
+            return 2;
+        }
+    }
     if (!LoadScene()) return 2;
 
     State& st = *state_;
@@ -220,12 +235,15 @@ int Application::RunWindow() {
         settingsFile.Save(settings);
     };
     double last = EventPump::Now();
-    while (EventPump::Pump(*st.renderer, commands)) {
+    bool open = true;
+    // One frame of the window at real time; false once the window is closed.
+    auto frame = [&] {
+        if (!open || !EventPump::Pump(*st.renderer, commands)) return open = false;
         if (Device::Holding()) {
             // Nothing runs and nothing is drawn; the time away does not count.
             EventPump::WaitForEvent(0.25);
             last = EventPump::Now();
-            continue;
+            return true;
         }
         const double now = EventPump::Now();
         // A long stall (a dragged window) must not fast-forward the game.
@@ -234,10 +252,28 @@ int Application::RunWindow() {
         st.Frame(dt, dt, true);
         // Vsync paces the loop; where it does not, sleep the rest of the frame.
         EventPump::PaceFrame(1.0 / 60.0);
+        return true;
+    };
+    int code = 0;
+    if (!options_.script.empty()) {
+        code = RunWindowScript(*script, frame);
+    } else {
+        while (frame()) {
+        }
     }
     // Closing the window asks to quit too; a quit the game asked for is already in the trace.
     if (!Device::QuitRequested()) Device::Quit();
-    return 0;
+    return code;
+}
+
+// A script played in the real window, at real time: what the child sees, with the real player.
+int Application::RunWindowScript(const nlohmann::json& script, const std::function<bool()>& frame) {
+    // A script's saved pictures go beside its screenshots, never into the user's pictures.
+    Gallery::SetPicturesFolder(options_.out);
+    // A window closed by hand ends the script as a quit does.
+    return PlaySteps(script, options_.trace, [&frame] {
+        if (!frame() && !Device::QuitRequested()) Device::Quit();
+    });
 }
 
 int Application::RunScript(const std::filesystem::path& scriptPath) {
@@ -273,13 +309,19 @@ int Application::RunScript(const std::filesystem::path& scriptPath) {
         return 2;
     }
     if (!LoadScene()) return 2;
+    State& st = *state_;
+    // Holding still, the script's time passes and the game's does not.
+    return PlaySteps(*script, traceFile, [&st] {
+        if (!Device::Holding()) st.Frame(kStep, kStep, false);
+    });
+}
 
+int Application::PlaySteps(const nlohmann::json& script, const std::string& traceFile, std::function<void()> frame) {
+    std::error_code ec;
+    std::filesystem::create_directories(options_.out, ec);
     State& st = *state_;
     ScriptRunner::Hooks hooks;
-    hooks.frame = [&st] {
-        // Holding still, the script's time passes and the game's does not.
-        if (!Device::Holding()) st.Frame(kStep, kStep, false);
-    };
+    hooks.frame = std::move(frame);
     hooks.window = [&st](WindowPresence::Change c) { st.Presence(c); };
     hooks.screenshot = [&st, &traceFile, this](const std::string& file, std::string& why) {
         if (!PlainPngName(file)) {
@@ -292,13 +334,14 @@ int Application::RunScript(const std::filesystem::path& scriptPath) {
             why = "screenshot " + file + " would overwrite the trace";
             return false;
         }
+        // In a window the presented frame is gone from the back buffer: this one is drawn again.
         st.renderer->Draw(st.scene);
         if (!st.renderer->SaveScreenshot(path, why)) return false;
         Trace::Emit(TraceEvent("screenshot").Add("file", file));
         return true;
     };
     ScriptRunner runner(st.scene, *st.trace, hooks);
-    const bool ok = runner.Run(*script);
+    const bool ok = runner.Run(script);
     if (!ok) std::fprintf(stderr, "wobblebus: %s\n", runner.Error().c_str());
     TraceEvent end("end");
     end.Add("ok", ok);

@@ -1,7 +1,11 @@
 #pragma once
 // One run of the game: a window, a scripted headless run, the demo, or a scene check.
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "app/options.h"
 
@@ -18,7 +22,10 @@ public:
 private:
     struct State;
     int RunWindow();
+    int RunWindowScript(const nlohmann::json& script, const std::function<bool()>& frame);
     int RunScript(const std::filesystem::path& script);
+    // Plays a script's steps with this frame; writes the end of the trace; the exit code.
+    int PlaySteps(const nlohmann::json& script, const std::string& traceFile, std::function<void()> frame);
     int CheckScene();
     bool LoadScene();
 

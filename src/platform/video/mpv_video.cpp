@@ -63,7 +63,6 @@ struct MpvVideo::Impl {
         SetOption(mpv, "idle", "yes");
         SetOption(mpv, "keep-open", "no");
         SetOption(mpv, "hwdec", "no");
-        SetOption(mpv, "sw-fast", "yes");
         SetOption(mpv, "vo", "libmpv");
         SetOption(mpv, "ytdl", "yes");
         SetOption(mpv, "ytdl-format", "bestvideo[height<=?720]+bestaudio/best[height<=?720]/best");

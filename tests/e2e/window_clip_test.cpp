@@ -1,0 +1,156 @@
+// The reward clip in a real window under Xvfb, with the real player: a file: link set in the
+// user's settings folder plays, and its frames are on screen with the back and home buttons above.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "platform/graphics/sprite.h"
+#include "platform/graphics/texture.h"
+#include "support/game_binary.h"
+#include "../video/clip_fixture.h"
+
+extern char** environ;
+
+namespace {
+
+using nlohmann::json;
+
+// An X server of its own on a free display, ended by its process id.
+class Xvfb {
+public:
+    // A display number of its own: another server may hold the low numbers (even one this
+    // machine's lock files do not show), so try a few from one that follows the process id.
+    Xvfb() {
+        for (int attempt = 0; attempt < 8 && display_.empty(); ++attempt) {
+            const std::string display = ":" + std::to_string(200 + (getpid() * 7 + attempt * 13) % 700);
+            const char* argv[] = {"Xvfb", display.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp", nullptr};
+            if (posix_spawnp(&pid_, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
+                pid_ = -1;
+                return;
+            }
+            display_ = display;
+            if (Accepts()) return;
+            Stop();
+        }
+    }
+    ~Xvfb() { Stop(); }
+    void Stop() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+        pid_ = -1;
+        display_.clear();
+    }
+    const std::string& Display() const { return display_; }
+
+private:
+    // Whether a client can connect to the server's socket, within a few seconds.
+    bool Accepts() {
+        const std::string socketPath = "/tmp/.X11-unix/X" + display_.substr(1);
+        for (int i = 0; i < 100; ++i) {
+            const int s = socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un addr{};
+            addr.sun_family = AF_UNIX;
+            std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", socketPath.c_str());
+            const bool ok = s >= 0 && connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+            if (s >= 0) close(s);
+            if (ok) return true;
+            if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+                pid_ = -1;  // it gave up: the number is taken
+                return false;
+            }
+            usleep(50000);
+        }
+        return false;
+    }
+
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+bool Near(Color c, float r, float g, float b, float tol) {
+    return std::abs(c.r - r) < tol && std::abs(c.g - g) < tol && std::abs(c.b - b) < tol;
+}
+
+TEST(WindowClip, ALocalClipFromTheSettingsFolderIsOnScreenUnderTheButtons) {
+    const auto dir = support::FreshDir("window_clip");
+    LocalClip clip;
+    ASSERT_TRUE(clip.Make());
+    json excerpts = json::array();
+    for (int i = 0; i < 15; ++i) excerpts.push_back({{"url", clip.Link(1)}, {"seconds", 2}});
+    std::filesystem::create_directories(dir / "config" / "wobblebus");
+    std::ofstream(dir / "config" / "wobblebus" / "youtube_list.json") << json{{"excerpts", excerpts}}.dump();
+    // Straight to the clip, the buttons shown as the celebration leaves them (the celebration
+    // itself is the headless runs' business).
+    std::ofstream(dir / "script.json") << R"([
+        {"wait": 0.2},
+        {"call": {"object": "GameManager"}, "method": "SelectPackage", "args": [1]},
+        {"call": {"object": "GameManager"}, "method": "OpenGame", "args": [0]},
+        {"wait": 0.2},
+        {"call": {"object": "GameManager"}, "method": "FunctionBtnActive", "args": [true]},
+        {"call": {"object": "GameManager"}, "method": "YoutubePlay"},
+        {"waitfor": {"ev": "video", "op": "begin"}, "timeout": 20},
+        {"wait": 0.2},
+        {"screenshot": "clip.png"},
+        {"waitfor": {"ev": "video", "op": "stop"}, "timeout": 20},
+        {"wait": 0.2}
+    ])";
+
+    Xvfb x;
+    ASSERT_FALSE(x.Display().empty()) << "Xvfb is needed (scripts/setup installs it)";
+    const std::string cmd = "DISPLAY=" + x.Display() + " XDG_CONFIG_HOME='" + (dir / "config").string() +
+                            "' SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy '" WOBBLEBUS_BIN "' --script '" + (dir / "script.json").string() +
+                            "' --size 1280x720 --network on --trace '" + (dir / "trace.jsonl").string() + "' --out '" +
+                            (dir / "out").string() + "' > '" + (dir / "output.txt").string() + "' 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << support::ReadFile(dir / "output.txt");
+
+    std::vector<json> trace;
+    std::ifstream in(dir / "trace.jsonl");
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) trace.push_back(json::parse(line));
+    const auto videos = support::Events(trace, "video");
+    ASSERT_EQ(videos.size(), 3u) << support::ReadFile(dir / "output.txt");
+    EXPECT_EQ(videos[0]["url"], clip.Link(1)) << "the link of the settings folder";
+    EXPECT_EQ(videos[1]["op"], "begin");
+    EXPECT_EQ(videos[2]["op"], "stop");
+
+    auto data = std::make_shared<SpriteData>();
+    data->file = dir / "out" / "clip.png";
+    data->size = {1280, 720};
+    const auto shot = Sprite(data).ToTexture();
+    ASSERT_TRUE(shot);
+    ASSERT_EQ(shot->Width(), 1280);
+    // The clip's test picture fills the middle: little of the container's plain light blue, and
+    // several of the test picture's bright bars.
+    int plain = 0, samples = 0, red = 0, green = 0, blue = 0;
+    for (int y = 100; y < 600; y += 10)
+        for (int x = 300; x < 1200; x += 10) {
+            const Color c = shot->GetPixel(x, y);
+            ++samples;
+            plain += Near(c, 0.75f, 0.88f, 1.0f, 0.05f);
+            red += c.r > 0.7f && c.g < 0.3f && c.b < 0.3f;
+            green += c.g > 0.7f && c.r < 0.3f && c.b < 0.3f;
+            blue += c.b > 0.7f && c.r < 0.3f && c.g < 0.3f;
+        }
+    EXPECT_LT(plain, samples / 20) << "the container's colour, not the clip";
+    EXPECT_GT(red + green + blue, samples / 10);
+    EXPECT_GT(red * green * blue, 0) << "red, green and blue bars of the test picture";
+    // The back button (canvas (-800, 400): pixel (107, 627) from the lower left) is drawn over it.
+    int orange = 0;
+    for (int y = 600; y < 655; y += 3)
+        for (int x = 80; x < 135; x += 3) orange += Near(shot->GetPixel(x, y), 1.0f, 0.62f, 0.11f, 0.12f);
+    EXPECT_GT(orange, 20) << "the back button's orange face above the clip";
+}
+
+}  // namespace

@@ -355,6 +355,37 @@ TEST_F(DrawGame, HomeDuringACaptureBringsThePensBackAndTheFlashDown) {
     EXPECT_TRUE(Obj("Canvas/FunctionBtn/HomeBtn").ActiveSelf());
 }
 
+TEST_F(DrawGame, BackDuringACaptureReturnsToTheSelectionAndNoPopupFollows) {
+    OpenGame(PackageType::quindo);
+    OpenPicture(1);
+    Stroke({300, 300}, {1000, 500});
+    dm->ActiveCameraBtn(true);
+    Tap(Obj(kCamera));
+    Run(0.3f);
+    ASSERT_FALSE(Obj(kPens).ActiveSelf());
+    ASSERT_TRUE(Obj("OverlayCanvas/TestBlink").ActiveSelf());
+    const std::size_t mark = Mark();
+    BackKey();  // the back key works while the capture has hidden the back button
+    Run(2.0f);
+    EXPECT_TRUE(Obj(kSelect).ActiveSelf());
+    EXPECT_FALSE(Obj(kInGame).ActiveSelf());
+    EXPECT_EQ(dm->SelectPicture(), -1);
+    EXPECT_FALSE(Obj("OverlayCanvas/TestBlink").ActiveSelf());
+    EXPECT_FALSE(Obj(kPopup).ActiveSelf());
+    EXPECT_FALSE(dm->ScreenShotTex());
+    for (const TraceEvent& e : Since(mark)) EXPECT_FALSE(e.ev == "show" && StringMember(e, "path") == kPopup);
+    EXPECT_TRUE(Obj("Canvas/FunctionBtn/BackBtn").ActiveSelf());
+    EXPECT_TRUE(Obj("Canvas/FunctionBtn/HomeBtn").ActiveSelf());
+    EXPECT_EQ(PaintedPixels(), 0);
+    // The next picture has its pens and a camera of its own.
+    OpenPicture(0);
+    EXPECT_TRUE(Obj(kPens).ActiveSelf());
+    dm->ActiveCameraBtn(true);
+    Tap(Obj(kCamera));
+    Run(1.5f);
+    EXPECT_TRUE(Obj(kPopup).ActiveSelf());
+}
+
 TEST_F(DrawGame, CloseLeavesABlankCanvasAndEveryPenAtScaleOne) {
     OpenGame(PackageType::tuvak);
     OpenPicture(0);

@@ -167,6 +167,38 @@ TEST_F(PainterStamp, AStrokeLeavingTheCanvasPaintsOnlyInsideAndAgainWhereItComes
     EXPECT_TRUE(p.Queue().empty());
 }
 
+TEST_F(PainterStamp, AnUploadRefreshesOnlyTheRectangleTheStampsChanged) {
+    SampleCollisionPainter& p = Ready();  // 200 x 100, 16-pixel brush
+    struct Case {
+        const char* name;
+        Vec2 at;
+        PixelRect dirty;
+    };
+    const Case presses[] = {
+        {"middle", {100.5f, 50.5f}, {92, 42, 16, 16}},
+        {"lower-left corner, clipped", {0.5f, 0.5f}, {0, 0, 8, 8}},
+        {"upper-right corner, clipped", {199.5f, 99.5f}, {191, 91, 9, 9}},
+    };
+    for (const Case& c : presses) {
+        SCOPED_TRACE(c.name);
+        Press(p, c.at, kRed);
+        const PixelRect r = p.Canvas()->AppliedDirty();
+        EXPECT_EQ(r.x, c.dirty.x);
+        EXPECT_EQ(r.y, c.dirty.y);
+        EXPECT_EQ(r.w, c.dirty.w);
+        EXPECT_EQ(r.h, c.dirty.h);
+    }
+    // A drain frame uploads once, over the stamps it drew: centres 30 .. 58 on row 20.
+    Press(p, {30.5f, 20.5f}, kBlue);
+    DragTo(p, {58.5f, 20.5f}, kBlue);
+    Frame();
+    const PixelRect r = p.Canvas()->AppliedDirty();
+    EXPECT_EQ(r.x, 22);
+    EXPECT_EQ(r.y, 12);
+    EXPECT_EQ(r.w, 58 + 8 - 22);
+    EXPECT_EQ(r.h, 16);
+}
+
 using PainterStroke = PainterTest;
 
 TEST_F(PainterStroke, ADragOfLessThanOnePixelQueuesOnlyTheNewPoint) {

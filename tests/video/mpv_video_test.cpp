@@ -93,6 +93,21 @@ TEST_F(MpvVideoTest, AMissingFileReportsTheFailure) {
     EXPECT_EQ(frames_, 0);
 }
 
+TEST_F(MpvVideoTest, TheVolumeScalesTheClipsLoudnessAndHoldsForTheNextClip) {
+    ASSERT_TRUE(player_.Ok()) << player_.Error();
+    // mpv's percentage is on a cubic curve: a loudness of 0.125 is 50 %.
+    const std::pair<float, double> cases[] = {{1, 100}, {0.125f, 50}, {0, 0}, {7, 100}, {-1, 0}};
+    for (const auto& [volume, percent] : cases) {
+        player_.SetVolume(volume);
+        EXPECT_NEAR(player_.VolumePercent(), percent, 0.01) << volume;
+    }
+    player_.SetVolume(0.125f);
+    player_.Play(Parse(Link(1)));
+    ASSERT_TRUE(PollUntil([&] { return began_ > 0 && player_.AudioPlaying(); }));
+    EXPECT_NEAR(player_.VolumePercent(), 50, 0.01) << "a new clip keeps the volume";
+    EXPECT_TRUE(log_.errors.empty()) << ::testing::PrintToString(log_.errors);
+}
+
 TEST_F(MpvVideoTest, ANewPlayReplacesTheClipAndBeginsAgain) {
     player_.Play(Parse(Link(1)));
     ASSERT_TRUE(PollUntil([&] { return began_ == 1; }));

@@ -4,10 +4,12 @@
 #include <thread>
 
 #include "clip_fixture.h"
+#include "platform/audio/audio.h"
 #include "platform/base/trace.h"
 #include "platform/device/device.h"
 #include "platform/graphics/image.h"
 #include "platform/scene/reflect.h"
+#include "platform/video/fake_video.h"
 #include "platform/video/mpv_video.h"
 #include "platform/video/video.h"
 #include "platform/video/video_player.h"
@@ -55,6 +57,9 @@ protected:
     }
 
     void TearDown() override {
+        Audio::SetGroupVolume(Audio::Group::Music, 1);
+        Audio::SetGroupVolume(Audio::Group::Effects, 1);
+        Audio::SetMute(false);
         Device::SetHolding(false);
         Trace::SetWriter(previousTrace_);
         Video::SetBackend({});
@@ -174,6 +179,42 @@ TEST_F(PlayerTest, RealPlayerPausesWhileTheAppHoldsStillAndGoesOnAfter) {
     Device::SetHolding(false);
     EXPECT_TRUE(RunUntil([&] { return Real().Position() > held + 0.3; }, 3)) << "it goes on from where it stood";
     EXPECT_TRUE(log_.errors.empty()) << ::testing::PrintToString(log_.errors);
+}
+
+TEST_F(PlayerTest, TheClipsSoundFollowsTheMusicVolumeAndMute) {
+    Video::UseFake(0.5f);
+    Audio::SetGroupVolume(Audio::Group::Music, 0.4f);
+    player_->Play("https://youtu.be/abc");
+    auto* fake = dynamic_cast<FakeVideo*>(player_->Backend());
+    ASSERT_TRUE(fake);
+    EXPECT_FLOAT_EQ(fake->Volume(), 0.4f) << "from the start of the play";
+    struct Case {
+        float music, effects;
+        bool mute;
+        float clip;
+    };
+    const Case cases[] = {
+        {0.4f, 1, false, 0.4f},
+        {1, 0.2f, false, 1},  // the effects volume is not the clip's
+        {0.7f, 1, true, 0},   // the M key during a clip
+        {0.7f, 1, false, 0.7f},
+        {0, 1, false, 0},
+    };
+    Frames(40);
+    ASSERT_EQ(player_->CurrentPhase(), VideoPlayer::Phase::Playing);
+    for (const Case& c : cases) {
+        Audio::SetGroupVolume(Audio::Group::Music, c.music);
+        Audio::SetGroupVolume(Audio::Group::Effects, c.effects);
+        Audio::SetMute(c.mute);
+        Frames(1);
+        EXPECT_FLOAT_EQ(fake->Volume(), c.clip) << "music " << c.music << " effects " << c.effects << " mute " << c.mute;
+    }
+    // Muted between two clips: the next one starts silent.
+    player_->Stop();
+    Audio::SetGroupVolume(Audio::Group::Music, 1);
+    Audio::SetMute(true);
+    player_->Play("https://youtu.be/abc");
+    EXPECT_FLOAT_EQ(fake->Volume(), 0);
 }
 
 TEST_F(PlayerTest, ALinkOutsideTheServiceIsRefusedAndShowsTheStillPicture) {

@@ -12,6 +12,8 @@ public:
     void Play(const VideoLink& link) override;
     void Stop() override;
     void Hold(bool hold) override { held_ = hold; }
+    void SetVolume(float volume) override { volume_ = volume; }
+    float Volume() const { return volume_; }
     std::vector<VideoNotice> Poll(float dt) override;
     bool TakeFrame(std::shared_ptr<Texture2D>& frame) override;
 
@@ -23,5 +25,6 @@ private:
     float elapsed_ = 0;       // since the play
     double clipTime_ = 0;     // the clip's own position once it plays
     bool drawn_ = false;      // the current picture is in the frame already
+    float volume_ = 1;
     bool held_ = false;       // neither the loading nor the clip moves on
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -128,6 +129,15 @@ void MpvVideo::Hold(bool hold) {
         Log::Error(std::string("video: cannot ") + (hold ? "pause: " : "resume: ") + mpv_error_string(e));
 }
 
+void MpvVideo::SetVolume(float volume) {
+    if (!Ok()) return;
+    // mpv's volume is a percentage on a cubic curve; its cube root makes the clip's loudness
+    // scale as linearly as the mixer's voices do.
+    double percent = 100.0 * std::cbrt(static_cast<double>(std::clamp(volume, 0.0f, 1.0f)));
+    if (const int e = mpv_set_property(impl_->mpv, "volume", MPV_FORMAT_DOUBLE, &percent); e < 0)
+        Log::Error(std::string("video: cannot set the volume: ") + mpv_error_string(e));
+}
+
 std::vector<VideoNotice> MpvVideo::Poll(float /*dt*/) {
     Impl& m = *impl_;
     std::vector<VideoNotice> out;
@@ -238,4 +248,10 @@ bool MpvVideo::Idle() const {
     int idle = 1;
     if (!Ok() || mpv_get_property(impl_->mpv, "idle-active", MPV_FORMAT_FLAG, &idle) < 0) return true;
     return idle != 0;
+}
+
+double MpvVideo::VolumePercent() const {
+    double v = -1;
+    if (!Ok() || mpv_get_property(impl_->mpv, "volume", MPV_FORMAT_DOUBLE, &v) < 0) return -1;
+    return v;
 }

@@ -23,6 +23,7 @@ public:
     void Play(const VideoLink& link) override;
     void Stop() override;
     void Hold(bool hold) override;
+    void SetVolume(float volume) override;
     std::vector<VideoNotice> Poll(float dt) override;
     bool TakeFrame(std::shared_ptr<Texture2D>& frame) override;
 
@@ -30,6 +31,7 @@ public:
     double Position() const;   // seconds into the clip; negative when nothing plays
     bool AudioPlaying() const;  // audio is being decoded and sent to an output
     bool Idle() const;          // no file loaded
+    double VolumePercent() const;  // mpv's own volume, 0 to 100
 
     struct Impl;
 

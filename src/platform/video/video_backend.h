@@ -25,6 +25,8 @@ public:
     // Freezes the clip where it is, picture and sound, while the app holds still; false lets
     // it go on. A play started while held waits too.
     virtual void Hold(bool hold) = 0;
+    // How loud the clip's sound is, 0 (silent) to 1 (as the clip is), for this play and the next.
+    virtual void SetVolume(float volume) = 0;
     // What happened since the last call; `dt` is the frame's game time.
     virtual std::vector<VideoNotice> Poll(float dt) = 0;
     // Writes the newest picture into `frame` (made or remade at the clip's size) and says

@@ -1,5 +1,6 @@
 #include "platform/video/video_player.h"
 
+#include "platform/audio/audio.h"
 #include "platform/base/log.h"
 #include "platform/base/trace.h"
 #include "platform/device/device.h"
@@ -44,7 +45,9 @@ void VideoPlayer::Play(std::string url) {
     if (!backend_) {
         backend_ = Video::MakeBackend();
         if (Device::Holding()) backend_->Hold(true);
+        volume_.reset();
     }
+    FollowVolume();
     phase_ = Phase::Loading;
     ShowArt(true, false);
     backend_->Play(*link);
@@ -69,8 +72,17 @@ void VideoPlayer::OnDisable() {
     Halt(false);
 }
 
+// The clip's sound is part of the music: it follows the listener's music volume and mute.
+void VideoPlayer::FollowVolume() {
+    const float volume = Audio::OutputVolume(Audio::Group::Music, 1.0f);
+    if (volume_ == volume) return;
+    volume_ = volume;
+    backend_->SetVolume(volume);
+}
+
 void VideoPlayer::Update() {
     if (!backend_ || phase_ == Phase::Idle || phase_ == Phase::Failed) return;
+    FollowVolume();
     for (const VideoNotice& n : backend_->Poll(scene().Clock().deltaTime)) {
         if (phase_ != Phase::Loading && phase_ != Phase::Playing) break;
         if (n.kind == VideoNotice::Kind::Began && phase_ == Phase::Loading) {

@@ -5,6 +5,7 @@
 // its container) stops picture and sound, as Stop does. While the app holds still (its window
 // away) the clip pauses where it is and goes on after.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/scene/component.h"
@@ -52,10 +53,12 @@ private:
     void Fail(const std::string& why);
     void Halt(bool told);
     void Listen();
+    void FollowVolume();
 
     int holdListener_ = 0;  // the app holding still pauses the clip
 
     std::unique_ptr<VideoBackend> backend_;
+    std::optional<float> volume_;  // what the backend was last told
     std::shared_ptr<Texture2D> frame_;
     Phase phase_ = Phase::Idle;
     std::string url_;

@@ -213,7 +213,8 @@ struct Renderer::Impl {
         const float unitsPerFontPixel = label.fontSize / static_cast<float>(size);
         const UIRect r = o.rect.value_or(UIRect{{0, 0}, {0.5f, 0.5f}});  // no rectangle: centred, unwrapped
         const int wrap = r.size.x > 0 ? static_cast<int>(std::lround(r.size.x / unitsPerFontPixel)) : 0;
-        const TextRenderer::Block* block = text->Render(label, size, wrap);
+        const int boxHeight = r.size.y > 0 ? static_cast<int>(std::lround(r.size.y / unitsPerFontPixel)) : 0;
+        const TextRenderer::Block* block = text->Render(label, size, wrap, boxHeight);
         if (!block) return;
         const float bw = static_cast<float>(block->width) * unitsPerFontPixel, bh = static_cast<float>(block->height) * unitsPerFontPixel;
         const float rx0 = -r.pivot.x * r.size.x, ry0 = -r.pivot.y * r.size.y;

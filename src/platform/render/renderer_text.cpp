@@ -10,6 +10,8 @@
 
 namespace {
 constexpr std::uint64_t kKeepFrames = 300;
+// Headless runs draw rarely, so age alone keeps textures long: cap their memory too.
+constexpr std::size_t kTextBudget = std::size_t{128} << 20;
 
 // Hangul-capable fonts first (fonts-nanum), then common Latin fallbacks.
 constexpr const char* kFontCandidates[] = {
@@ -44,17 +46,17 @@ bool ParseHexColor(std::string_view v, SDL_Color& out) {
     return true;
 }
 
-// Straight-alpha "over": `src` (ARGB8888) with its alpha scaled by mul/255 onto `dst` at (x, y).
+// Straight-alpha "over": `src` (ARGB8888) with its alpha scaled by mul/255 onto `dst` at (x, y),
+// the rows and columns that fall outside `dst` skipped.
 void Composite(SDL_Surface* dst, SDL_Surface* src, int x, int y, Color tint) {
     const SDL_Color t = Quad::ToSDL(tint);
-    for (int row = 0; row < src->h; ++row) {
-        const int dy = y + row;
-        if (dy < 0 || dy >= dst->h) continue;
-        const auto* s = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) + row * src->pitch);
-        auto* d = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + dy * dst->pitch);
-        for (int col = 0; col < src->w; ++col) {
+    const int row0 = std::max(0, -y), row1 = std::min(src->h, dst->h - y);
+    const int col0 = std::max(0, -x), col1 = std::min(src->w, dst->w - x);
+    for (int row = row0; row < row1; ++row) {
+        const auto* s = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) + std::ptrdiff_t{row} * src->pitch);
+        auto* d = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + std::ptrdiff_t{y + row} * dst->pitch);
+        for (int col = col0; col < col1; ++col) {
             const int dx = x + col;
-            if (dx < 0 || dx >= dst->w) continue;
             const Uint32 sp = s[col];
             const Uint32 sa = ((sp >> 24) * t.a + 127) / 255;
             if (sa == 0) continue;
@@ -67,6 +69,16 @@ void Composite(SDL_Surface* dst, SDL_Surface* src, int x, int y, Color tint) {
             d[dx] = (oa << 24) | (mix(sr, (dp >> 16) & 0xff) << 16) | (mix(sg, (dp >> 8) & 0xff) << 8) | mix(sb, dp & 0xff);
         }
     }
+}
+
+// The byte length of the first `chars` UTF-8 characters of [p, p + size).
+std::size_t Utf8Bytes(const char* p, std::size_t size, int chars) {
+    std::size_t i = 0;
+    for (int n = 0; n < chars && i < size; ++n) {
+        ++i;
+        while (i < size && (static_cast<unsigned char>(p[i]) & 0xC0) == 0x80) ++i;
+    }
+    return i;
 }
 
 std::string ColorKey(SDL_Color c) {
@@ -130,6 +142,16 @@ TTF_Font* TextRenderer::Font(int size, bool bold, int outline) {
     return font;
 }
 
+TextRenderer::Limits TextRenderer::LimitsFor(int wrapWidth, int boxHeight, int skip) {
+    Limits l;
+    l.wrap = wrapWidth > 0;
+    l.width = l.wrap ? std::min(wrapWidth, kMaxTexture) : kMaxTexture;
+    const int most = std::max(1, kMaxTexture / skip);
+    // The lines that fit in the box, and one at least when the box is lower than a line.
+    l.lines = static_cast<std::size_t>(boxHeight > 0 ? std::clamp(boxHeight / skip, 1, most) : most);
+    return l;
+}
+
 int TextRenderer::Width(const Segment& s, int size) {
     TTF_Font* f = Font(size, s.bold, 0);
     int w = 0, h = 0;
@@ -137,8 +159,8 @@ int TextRenderer::Width(const Segment& s, int size) {
     return w;
 }
 
-std::vector<TextRenderer::Line> TextRenderer::Layout(const Label& label, int size, int wrapWidth) {
-    // Hard lines of styled segments first.
+std::vector<TextRenderer::Line> TextRenderer::Layout(const Label& label, int size, const Limits& limits) {
+    // Hard lines of styled segments first, as many as can show.
     std::vector<Line> hard(1);
     std::vector<SDL_Color> colors;
     int bold = 0;
@@ -153,10 +175,13 @@ std::vector<TextRenderer::Line> TextRenderer::Layout(const Label& label, int siz
         cur.color = cur.hasColor ? colors.back() : SDL_Color{255, 255, 255, 255};
     };
     const std::string& text = label.text;
+    std::size_t close = 0;  // the next '>' at or after a '<', looked up again only once passed
+    bool closeKnown = false;
     for (std::size_t i = 0; i < text.size();) {
         const char ch = text[i];
         if (ch == '\n') {
             flush();
+            if (hard.size() >= limits.lines) break;
             hard.emplace_back();
             ++i;
             continue;
@@ -166,7 +191,11 @@ std::vector<TextRenderer::Line> TextRenderer::Layout(const Label& label, int siz
             continue;
         }
         if (label.richText && ch == '<') {
-            if (const std::size_t close = text.find('>', i); close != std::string::npos) {
+            if (!closeKnown || (close != std::string::npos && close < i)) {
+                close = text.find('>', i);
+                closeKnown = true;
+            }
+            if (close != std::string::npos) {
                 const std::string_view tag(text.data() + i + 1, close - i - 1);
                 SDL_Color c{};
                 bool known = true;
@@ -189,7 +218,8 @@ std::vector<TextRenderer::Line> TextRenderer::Layout(const Label& label, int siz
     }
     flush();
 
-    // Then wrap at spaces where a line is wider than the label.
+    // Then wrap at spaces where a line is wider than the label; a word wider than the label is
+    // broken where it reaches the edge, and without a label width a line is cut at the limit.
     std::vector<Line> lines;
     auto push = [&](Line line) {
         while (!line.empty() && line.back().text == " ") line.pop_back();
@@ -202,41 +232,93 @@ std::vector<TextRenderer::Line> TextRenderer::Layout(const Label& label, int siz
         }
         lines.push_back(std::move(merged));
     };
-    for (const Line& h : hard) {
-        if (wrapWidth <= 0) {
-            push(h);
-            continue;
-        }
+    const int limit = limits.width;
+    for (Line& h : hard) {
+        if (lines.size() >= limits.lines) break;
         Line line;
         int width = 0;
-        bool hasWord = false, wrapped = false;
-        for (const Segment& s : h) {
-            for (std::size_t i = 0; i < s.text.size();) {
-                const bool space = s.text[i] == ' ';
-                const std::size_t end = space ? i + 1 : std::min(s.text.find(' ', i), s.text.size());
-                Segment piece = s;
-                piece.text = s.text.substr(i, end - i);
-                i = end;
-                const int w = Width(piece, size);
-                if (!space && hasWord && width + w > wrapWidth) {
-                    push(std::move(line));
-                    line.clear();
-                    width = 0;
-                    hasWord = false;
-                    wrapped = true;
+        bool hasWord = false, wrapped = false, cut = false;
+        auto add = [&](const Segment& s, std::size_t from, std::size_t bytes, int w) {
+            Segment piece = s;
+            piece.text = s.text.substr(from, bytes);
+            line.push_back(std::move(piece));
+            width += w;
+        };
+        auto newLine = [&] {
+            push(std::move(line));
+            line.clear();
+            width = 0;
+            hasWord = false;
+            wrapped = true;
+        };
+        for (Segment& s : h) {
+            TTF_Font* font = Font(size, s.bold, 0);
+            if (!font) continue;
+            for (std::size_t i = 0; i < s.text.size() && !cut && lines.size() < limits.lines;) {
+                if (s.text[i] == ' ') {
+                    // A space past the edge shows nowhere: the next word starts a new line.
+                    if (!(wrapped && !hasWord) && width < limit) add(s, i, 1, Measure(font, s.text, i, 1, limit).width);
+                    ++i;
+                    continue;
                 }
-                if (space && wrapped && !hasWord) continue;  // no leading space on a wrapped line
-                line.push_back(std::move(piece));
-                width += w;
-                hasWord = hasWord || !space;
+                const std::size_t end = std::min(s.text.find(' ', i), s.text.size());
+                bool broken = false;  // part of this word is on the line already
+                while (i < end && lines.size() < limits.lines) {
+                    const Fit fit = Measure(font, s.text, i, end - i, limit - width);
+                    if (fit.bytes == end - i || (fit.bytes > 0 && fit.bytes == fit.tried)) {
+                        add(s, i, fit.bytes, fit.width);  // the word, or a first stretch of a long one
+                        i += fit.bytes;
+                        broken = i < end;
+                        hasWord = true;
+                        continue;
+                    }
+                    if (limits.wrap && hasWord && !broken) {
+                        newLine();  // the whole word on the next line
+                        continue;
+                    }
+                    if (!limits.wrap) {
+                        add(s, i, fit.bytes, fit.width);
+                        cut = true;
+                        break;
+                    }
+                    // Broken at the edge, at least one character so that the layout moves on.
+                    const std::size_t bytes = fit.bytes > 0 ? fit.bytes : Utf8Bytes(s.text.data() + i, end - i, 1);
+                    add(s, i, bytes, fit.bytes > 0 ? fit.width : Measure(font, s.text, i, bytes, kMaxTexture).width);
+                    i += bytes;
+                    hasWord = true;
+                    broken = true;
+                    if (i < end) newLine();
+                }
+                if (lines.size() >= limits.lines) break;
+                i = std::max(i, end);
             }
         }
-        push(std::move(line));
+        if (lines.size() < limits.lines) push(std::move(line));
     }
     return lines;
 }
 
-const TextRenderer::Block* TextRenderer::Render(const Label& label, int size, int wrapWidth) {
+TextRenderer::Fit TextRenderer::Measure(TTF_Font* font, std::string& text, std::size_t from, std::size_t bytes, int room) {
+    Fit fit;
+    if (room <= 0 || bytes == 0) return fit;
+    // No glyph is narrower than a quarter pixel here, so more bytes than this cannot fit; the
+    // cap keeps a very long word from being shaped whole for every line it fills.
+    const std::size_t cap = std::size_t{16} * static_cast<std::size_t>(room) + 4;
+    if (bytes > cap) bytes = Utf8Bytes(text.data() + from, cap, static_cast<int>(cap));
+    fit.tried = bytes;
+    // Measured in place: the end of the stretch is marked for the moment.
+    const char saved = text[from + bytes];
+    text[from + bytes] = '\0';
+    int extent = 0, count = 0;
+    const bool ok = TTF_MeasureUTF8(font, text.data() + from, room, &extent, &count) == 0;
+    text[from + bytes] = saved;
+    if (!ok) return fit;
+    fit.bytes = Utf8Bytes(text.data() + from, bytes, count);
+    fit.width = extent;
+    return fit;
+}
+
+const TextRenderer::Block* TextRenderer::Render(const Label& label, int size, int wrapWidth, int boxHeight) {
     if (fontBytes_.empty() || label.text.empty() || size <= 0) return nullptr;
     const bool outline = label.outline.a > 0;
     const int thickness = outline ? std::max(1, static_cast<int>(std::lround(size * 0.08f))) : 0;
@@ -245,8 +327,8 @@ const TextRenderer::Block* TextRenderer::Render(const Label& label, int size, in
     const bool baked = outline || (label.richText && label.text.find("<color=") != std::string::npos);
     const SDL_Color labelColor = Quad::ToSDL(label.color);
     std::string key = label.text;
-    key += '\x1f' + std::to_string(size) + '|' + std::to_string(wrapWidth) + '|' + std::to_string(static_cast<int>(label.align)) +
-           '|' + (label.richText ? "r" : "p");
+    key += '\x1f' + std::to_string(size) + '|' + std::to_string(wrapWidth) + '|' + std::to_string(boxHeight) + '|' +
+           std::to_string(static_cast<int>(label.align)) + '|' + (label.richText ? "r" : "p");
     if (outline) key += "|o" + ColorKey(Quad::ToSDL(label.outline));
     if (baked) key += "|c" + std::to_string(labelColor.r) + "," + std::to_string(labelColor.g) + "," + std::to_string(labelColor.b);
     if (const auto it = blocks_.find(key); it != blocks_.end()) {
@@ -254,10 +336,10 @@ const TextRenderer::Block* TextRenderer::Render(const Label& label, int size, in
         return it->second.block.texture ? &it->second.block : nullptr;
     }
 
-    const std::vector<Line> lines = Layout(label, size, wrapWidth);
     TTF_Font* regular = Font(size, false, 0);
     if (!regular) return nullptr;
-    const int skip = TTF_FontLineSkip(regular);
+    const int skip = std::max(1, TTF_FontLineSkip(regular));
+    const std::vector<Line> lines = Layout(label, size, LimitsFor(wrapWidth, boxHeight, skip));
     std::vector<std::vector<int>> widths(lines.size());
     int maxWidth = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -265,9 +347,11 @@ const TextRenderer::Block* TextRenderer::Render(const Label& label, int size, in
         for (const Segment& s : lines[i]) w += widths[i].emplace_back(Width(s, size));
         maxWidth = std::max(maxWidth, w);
     }
+    maxWidth = std::min(maxWidth, LimitsFor(wrapWidth, boxHeight, skip).width);
     CachedBlock cached;
     cached.lastUsed = frame_;
     if (maxWidth > 0) {
+        // Both within the limits: the lines are counted and no wider than the label.
         const int bw = maxWidth + 2 * thickness, bh = static_cast<int>(lines.size()) * skip + 2 * thickness;
         SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, bw, bh, 32, SDL_PIXELFORMAT_ARGB8888);
         if (canvas) {
@@ -311,16 +395,31 @@ const TextRenderer::Block* TextRenderer::Render(const Label& label, int size, in
             SDL_FreeSurface(canvas);
         }
     }
+    if (cached.block.texture) cached.bytes = static_cast<std::size_t>(cached.block.width) * static_cast<std::size_t>(cached.block.height) * 4;
+    // Over the budget, the longest unused go first; what this frame drew stays.
+    while (blockBytes_ + cached.bytes > kTextBudget) {
+        auto oldest = blocks_.end();
+        for (auto i = blocks_.begin(); i != blocks_.end(); ++i)
+            if (i->second.lastUsed < frame_ && (oldest == blocks_.end() || i->second.lastUsed < oldest->second.lastUsed)) oldest = i;
+        if (oldest == blocks_.end()) break;
+        Drop(oldest);
+    }
+    blockBytes_ += cached.bytes;
     const auto it = blocks_.emplace(std::move(key), cached).first;
     return it->second.block.texture ? &it->second.block : nullptr;
+}
+
+void TextRenderer::Drop(std::map<std::string, CachedBlock, std::less<>>::iterator it) {
+    SDL_DestroyTexture(it->second.block.texture);
+    blockBytes_ -= it->second.bytes;
+    blocks_.erase(it);
 }
 
 void TextRenderer::EndFrame() {
     ++frame_;
     for (auto it = blocks_.begin(); it != blocks_.end();) {
         if (frame_ - it->second.lastUsed > kKeepFrames) {
-            SDL_DestroyTexture(it->second.block.texture);
-            it = blocks_.erase(it);
+            Drop(it++);
         } else {
             ++it;
         }

@@ -20,8 +20,19 @@ void ScrollList::CaptureStart() {
     lastOffset_ = 0;
 }
 
-void ScrollList::Awake() { CaptureStart(); }
-void ScrollList::Start() { CaptureStart(); }
+void ScrollList::Awake() {
+    ClipToWindow();
+    CaptureStart();
+}
+void ScrollList::Start() {
+    ClipToWindow();
+    CaptureStart();
+}
+
+// The content shows only inside the window, where it can be touched.
+void ScrollList::ClipToWindow() {
+    if (gameObject().rect) gameObject().rect->clipsChildren = true;
+}
 void ScrollList::OnDisable() { Halt(); }
 
 void ScrollList::Halt() {

@@ -1,7 +1,7 @@
 #pragma once
 // A scroll list: dragging moves its content along one axis within bounds; scrolling can be
 // switched off. The content's children are laid out by the scene.
-// The list's own rect is the visible window: the content (contentLength canvas units from its
+// The list's own rect is the visible window (its content is drawn and touched only there): the content (contentLength canvas units from its
 // start position) may move until its far end meets the window's far edge, never beyond either
 // end. Horizontal content moves left to reveal more, vertical content moves up. After a drag
 // the content glides on briefly, slowing by game time.
@@ -45,6 +45,7 @@ public:
     float ScrollRange() const;
 
 private:
+    void ClipToWindow();
     void CaptureStart();
     float Offset() const;  // along the axis, from the start position
     void SetOffset(float offset);

@@ -53,7 +53,8 @@ bool TakesPointer(const GameObject& o) {
 // Reverse drawing order: children (last first) lie above their parent.
 GameObject* TopmostBelow(GameObject& o, Vec2 world) {
     if (!o.ActiveSelf()) return nullptr;
-    if (o.rect && o.GetComponent<ScrollList>() && !WorldPointInRect(o, world)) return nullptr;
+    // A clipping rectangle (a scroll window) is hit only where its children are drawn.
+    if (o.rect && (o.rect->clipsChildren || o.GetComponent<ScrollList>()) && !WorldPointInRect(o, world)) return nullptr;
     const auto& children = o.Children();
     for (std::size_t i = children.size(); i-- > 0;)
         if (GameObject* hit = TopmostBelow(*children[i], world)) return hit;

@@ -57,6 +57,7 @@ struct Renderer::Impl {
     SDL_Texture* video = nullptr;
     int videoW = 0, videoH = 0;
     Affine view;  // world units to SDL pixels (y down)
+    std::optional<SDL_Rect> clip;  // what a clipping rectangle leaves of the screen
     std::optional<std::uint64_t> drawnFrame;  // the scene frame the target holds
     std::optional<Uint64> resizedAt;          // SDL ticks of the last resize still settling
 
@@ -241,10 +242,48 @@ struct Renderer::Impl {
         DrawSprite(sr.sprite, view * world * Scale(sr.flipX ? -s : s, s), sr.color);
     }
 
+    // The screen box of a rectangle, within the clip already set.
+    SDL_Rect ClipOf(const UIRect& r, const Affine& world) const {
+        const float x0 = -r.pivot.x * r.size.x, y0 = -r.pivot.y * r.size.y;
+        const Quad::Corners c = Quad::Place(view * world, x0, y0, x0 + r.size.x, y0 + r.size.y);
+        const SDL_FPoint pts[] = {c.bottomLeft, c.bottomRight, c.topLeft, c.topRight};
+        float minX = pts[0].x, maxX = pts[0].x, minY = pts[0].y, maxY = pts[0].y;
+        for (const SDL_FPoint& p : pts) {
+            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+        }
+        const int outerX0 = clip ? clip->x : 0, outerY0 = clip ? clip->y : 0;
+        const int outerX1 = clip ? clip->x + clip->w : width, outerY1 = clip ? clip->y + clip->h : height;
+        const int bx0 = std::max(outerX0, static_cast<int>(std::lround(minX)));
+        const int by0 = std::max(outerY0, static_cast<int>(std::lround(minY)));
+        const int bx1 = std::min(outerX1, static_cast<int>(std::lround(maxX)));
+        const int by1 = std::min(outerY1, static_cast<int>(std::lround(maxY)));
+        return {bx0, by0, std::max(0, bx1 - bx0), std::max(0, by1 - by0)};
+    }
+
+    void SetClip(const std::optional<SDL_Rect>& r) {
+        clip = r;
+        SDL_RenderSetClipRect(renderer, clip ? &*clip : nullptr);
+    }
+
     // Canvas pass: hierarchy order, each object's components in their order, then its children.
     void DrawCanvas(const GameObject& o, const Affine& parentWorld) {
         if (!o.ActiveSelf()) return;
         const Affine world = parentWorld * o.LocalMatrix();
+        if (o.rect && o.rect->clipsChildren) {
+            const std::optional<SDL_Rect> outer = clip;
+            const SDL_Rect inner = ClipOf(*o.rect, world);
+            if (inner.w > 0 && inner.h > 0) {
+                SetClip(inner);
+                DrawCanvasContent(o, world);
+            }
+            SetClip(outer);
+            return;
+        }
+        DrawCanvasContent(o, world);
+    }
+
+    void DrawCanvasContent(const GameObject& o, const Affine& world) {
         for (const auto& c : o.Components()) {
             if (const auto* img = dynamic_cast<const Image*>(c.get())) {
                 if (o.rect) DrawImage(o, world, *img);
@@ -309,6 +348,7 @@ void Renderer::Draw(const Scene& scene) {
     if (!settling) m.resizedAt.reset();
     m.sprites->HoldRasters(settling);
     m.UpdateView();
+    m.SetClip(std::nullopt);
     SDL_SetRenderDrawColor(m.renderer, 0, 0, 0, 255);  // the background and the letterbox bars
     SDL_RenderClear(m.renderer);
     const GameObject* canvas = nullptr;

@@ -15,6 +15,7 @@ class Scene;
 struct UIRect {
     Vec2 size{100, 100};
     Vec2 pivot{0.5f, 0.5f};
+    bool clipsChildren = false;  // children are drawn and hit only inside it (a scroll window)
 };
 
 // 2D affine placement; z passes through as an offset.

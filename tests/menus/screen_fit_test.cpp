@@ -1,0 +1,148 @@
+// The menus drawn on phones and monitors of every common shape: wherever a button draws, a tap
+// reaches that button (or, under an open question, the question that covers it).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/game_manager.h"
+#include "platform/anim/skeleton_animation.h"
+#include "platform/graphics/image.h"
+#include "platform/input/button.h"
+#include "platform/input/scroll_list.h"
+#include "platform/input/ui_hit.h"
+#include "platform/render/renderer.h"
+#include "platform/scene/camera.h"
+#include "platform/graphics/texture.h"
+#include "support/game_scene.h"
+
+namespace {
+const std::string kPopup = "Canvas/PopupManager/NormalPopup";
+
+struct ScreenShape {
+    const char* name;
+    int width, height;
+};
+// 4:3 (a tablet), 16:9, 19.5:9 and 20:9 (phones), 21:9 (a wide monitor).
+constexpr ScreenShape kShapes[] = {
+    {"4:3", 800, 600}, {"16:9", 960, 540}, {"19.5:9", 1170, 540}, {"20:9", 1200, 540}, {"21:9", 1260, 540},
+};
+
+bool Differs(Color p, Color q) { return std::fabs(p.r - q.r) + std::fabs(p.g - q.g) + std::fabs(p.b - q.b) > 0.06f; }
+
+bool Within(const GameObject& o, const GameObject& ancestor) {
+    for (const GameObject* p = &o; p; p = p->Parent())
+        if (p == &ancestor) return true;
+    return false;
+}
+
+void CollectButtons(GameObject& o, std::vector<GameObject*>& out) {
+    if (!o.ActiveSelf()) return;
+    if (o.GetComponent<Button>()) out.push_back(&o);
+    for (const auto& c : o.Children()) CollectButtons(*c, out);
+}
+
+class ScreenFitTest : public GameSceneTest {
+protected:
+    GameManager& Gm() { return Comp<GameManager>("GameManager"); }
+
+    void ToPackages() {
+        Run(Comp<SkeletonAnimation>("Canvas/IntroVideo").Duration("animation") + 0.1f);
+        Run(3.0f);
+        Tap(Obj("Canvas/Intro/StartBtn"));
+        Run(1.5f);
+    }
+
+    // Each shown button is drawn once with and once without its own image (its caption and
+    // the art on it aside); where the two frames differ the button shows, and a tap there must
+    // reach what `takes` accepts.
+    void ExpectDrawnButtonsTappable(const std::function<bool(const GameObject& hitTarget, const GameObject& button)>& takes) {
+        for (const ScreenShape& shape : kShapes) {
+            SCOPED_TRACE(shape.name);
+            Renderer renderer({.headless = true, .width = shape.width, .height = shape.height});
+            ASSERT_TRUE(renderer.Ok()) << renderer.Error();
+            renderer.Draw(scene);  // also fits the camera to this screen
+            const std::shared_ptr<Texture2D> with = renderer.ReadScreen();
+            std::vector<GameObject*> buttons;
+            for (const auto& root : scene.Roots())
+                if (root->Name() == "Canvas" || root->Name() == "OverlayCanvas") CollectButtons(*root, buttons);
+            ASSERT_FALSE(buttons.empty());
+            for (GameObject* button : buttons) {
+                Image* image = button->GetComponent<Image>();
+                if (!button->ActiveInHierarchy() || !image) continue;
+                const Color shown = image->color;
+                image->color.a = 0;
+                renderer.Draw(scene);
+                const std::shared_ptr<Texture2D> without = renderer.ReadScreen();
+                image->color = shown;
+                int drawn = 0, untappable = 0;
+                Vec2 firstBad{};
+                for (int y = 0; y < shape.height; y += 3)
+                    for (int x = 0; x < shape.width; x += 3) {
+                        if (!Differs(with->GetPixel(x, y), without->GetPixel(x, y))) continue;
+                        ++drawn;
+                        const Vec2 at{x + 0.5f, y + 0.5f};
+                        GameObject* hit = RaycastUI(scene, at);
+                        GameObject* target = hit ? PointerTargetOf(*hit) : nullptr;
+                        if (!(hit && takes(target ? *target : *hit, *button))) {
+                            if (untappable++ == 0) firstBad = at;
+                        }
+                    }
+                EXPECT_EQ(untappable, 0) << button->Path() << " draws " << untappable << " of its " << drawn
+                                         << " sampled pixels where a tap does not reach it, e.g. at (" << firstBad.x << ", "
+                                         << firstBad.y << ")";
+            }
+        }
+    }
+
+    static bool ItselfTakes(const GameObject& target, const GameObject& button) { return Within(target, button); }
+};
+
+TEST_F(ScreenFitTest, PackageListAtBothEnds) {
+    ToPackages();
+    ExpectDrawnButtonsTappable(ItselfTakes);
+    Comp<ScrollList>("Canvas/MainLobby/PackageSelect/PackageScroll").SetNormalizedPosition(1);
+    Frame();
+    ExpectDrawnButtonsTappable(ItselfTakes);
+}
+
+TEST_F(ScreenFitTest, GameSelection) {
+    ToPackages();
+    Tap(Obj("Canvas/MainLobby/PackageSelect/PackageScroll/ScrollContent/Package_quindo"));
+    Run(2.0f);
+    ASSERT_TRUE(Obj("Canvas/MainLobby/GameSelect").ActiveInHierarchy());
+    ExpectDrawnButtonsTappable(ItselfTakes);
+}
+
+// Nothing of the lobby shows bright beside the question: what is not covered by its dim would
+// take the tap that the question should have.
+TEST_F(ScreenFitTest, QuitQuestionCoversEverythingDrawn) {
+    ToPackages();
+    BackKey();
+    Run(0.5f);
+    ASSERT_TRUE(Obj(kPopup).ActiveInHierarchy());
+    const GameObject& popup = Obj(kPopup);
+    ExpectDrawnButtonsTappable([&](const GameObject& target, const GameObject& button) {
+        return Within(button, popup) ? Within(target, button) : Within(target, popup);
+    });
+}
+
+TEST_F(ScreenFitTest, PictureChoicesOfBothPictureGames) {
+    ToPackages();
+    Tap(Obj("Canvas/MainLobby/PackageSelect/PackageScroll/ScrollContent/Package_sabrel"));
+    Run(2.0f);
+    for (const int game : {1, 2}) {
+        SCOPED_TRACE(game);
+        Tap(Obj("Canvas/MainLobby/GameSelect/GameBtn" + std::to_string(game)));
+        Run(1.5f);
+        ASSERT_FALSE(Obj("Canvas/MainLobby").ActiveInHierarchy());
+        ExpectDrawnButtonsTappable(ItselfTakes);
+        Gm().ClickBackButton();  // back to the game choice
+        Run(1.5f);
+        ASSERT_TRUE(Obj("Canvas/MainLobby/GameSelect").ActiveInHierarchy());
+    }
+}
+}  // namespace

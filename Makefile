@@ -45,12 +45,11 @@ install: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target wobblebus icons dist_docs
 	@cmake --install $(BUILD) --prefix $(PREFIX) --strip
 
-# build-deb/wobblebus_<version>_<arch>.deb, for apt install ./build-deb/wobblebus_*.deb: a build
-# of its own with Debian's layout (the binary in /usr/games), of the installed parts only.
-deb: setup
-	@cmake -S . -B $(BUILD)-deb -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr -DWOBBLEBUS_BINDIR=games >/dev/null
-	@cmake --build $(BUILD)-deb -j $(JOBS) --target wobblebus icons dist_docs
-	@cd $(BUILD)-deb && cpack -G DEB >/dev/null && ls -1 $(CURDIR)/$(BUILD)-deb/wobblebus_*.deb
+# build-deb/wobblebus_<version>_<arch>.deb, for apt install ./build-deb/wobblebus_*.deb: packed
+# from the same build with Debian's layout (under /usr, the binary in /usr/games).
+deb: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target wobblebus icons dist_docs
+	@cpack --config $(BUILD)/CPackConfig.cmake -B $(CURDIR)/build-deb >/dev/null && ls -1 $(CURDIR)/build-deb/wobblebus_*.deb
 
 # The AppStream screenshots, taken from the demo.
 screenshots: game
@@ -58,4 +57,4 @@ screenshots: game
 	@for f in 03_title 04_packages 10_first_piece 12_house; do cp $(BUILD)/screenshots/$$f.png dist/screenshots/; done
 
 clean:
-	@rm -rf $(BUILD) $(BUILD)-deb out
+	@rm -rf $(BUILD) build-deb out

@@ -1,10 +1,8 @@
 # `make install` and `make deb`: the game, its assets under share/wobblebus, the desktop entry,
 # the icons at the usual sizes and the AppStream metadata. The installed game finds its assets
-# beside its own bin folder, whatever the prefix.
+# beside its own bin folder, whatever the prefix (the package moves the binary to /usr/games).
 include(GNUInstallDirs)
 set(WOBBLEBUS_APP_ID org.wobblebus.Wobblebus)
-# Debian keeps games in /usr/games (make deb says so); bin everywhere else.
-set(WOBBLEBUS_BINDIR ${CMAKE_INSTALL_BINDIR} CACHE STRING "where the game's binary goes, under the prefix")
 
 # The icon's PNG sizes, rasterised from its SVG as the game draws its art.
 add_executable(make_icons tools/icons/make_icons.cpp)
@@ -23,7 +21,7 @@ add_custom_command(
   COMMENT "icons at ${ICON_SIZES}")
 add_custom_target(icons ALL DEPENDS ${ICON_PNGS})
 
-install(TARGETS wobblebus RUNTIME DESTINATION ${WOBBLEBUS_BINDIR})
+install(TARGETS wobblebus RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/wobblebus)
 install(FILES dist/linux/${WOBBLEBUS_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES dist/linux/${WOBBLEBUS_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
@@ -69,8 +67,10 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "yt-dlp")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/deb_layout.cmake)
 include(CPack)
 
-# What `make install` lays out, checked in a throw-away prefix (the package itself is tried by
-# hand in a fresh Debian chroot, far too slow for the tests).
+# What `make install` lays out, checked in a throw-away prefix, and the package packed from this
+# same build (seconds: no second build). Installing it into a fresh Debian is tried by hand.
 add_test(NAME install COMMAND ${CMAKE_SOURCE_DIR}/tools/check_install ${CMAKE_BINARY_DIR})
+add_test(NAME deb COMMAND ${CMAKE_SOURCE_DIR}/tools/check_deb ${CMAKE_BINARY_DIR})

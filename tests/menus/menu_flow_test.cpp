@@ -13,6 +13,7 @@
 #include "platform/device/device.h"
 #include "platform/graphics/image.h"
 #include "platform/graphics/label.h"
+#include "platform/input/input.h"
 #include "platform/input/scroll_list.h"
 #include "platform/anim/skeleton_animation.h"
 #include "platform/tween/tween.h"
@@ -353,5 +354,29 @@ TEST_F(MenuFlowTest, FeedbackOfAButtonWhoseScreenHidesEndsAtRestAndNeverReplays)
         Frame();
         EXPECT_EQ(button.LocalScale(), (Vec3{1, 1, 1})) << "the old feedback replays, frame " << i;
     }
+}
+// A four-year-old's tap wobbles: 14 pixels of a 1080-pixel screen still pick the bus. The mouse
+// wheel rolls the row of buses.
+TEST_F(MenuFlowTest, AWobblyTapPicksTheBusAndTheWheelRollsTheRow) {
+    ToPackages();
+    Run(1.5f);
+    const Vec2 at = ScreenOf(Obj(Card("orvel")));
+    Drag(at, at + Vec2{14, 0}, 3);
+    Run(0.1f);
+    EXPECT_EQ(Gm().PackageType(), PackageType::orvel) << "the tap picked nothing";
+    Run(2.0f);
+    Gm().ClickBackButton();
+    Run(1.0f);
+    ASSERT_TRUE(Shown(kScroll));
+
+    auto& list = Comp<ScrollList>(kScroll);
+    const float before = list.NormalizedPosition();
+    Input::FeedPointer(ScreenOf(Obj(Card("quindo"))), false);
+    Input::FeedWheel(1);
+    Frame();
+    EXPECT_GT(list.NormalizedPosition(), before + 0.05f);
+    Input::FeedWheel(-1);
+    Frame();
+    EXPECT_NEAR(list.NormalizedPosition(), before, 1e-4f);
 }
 }  // namespace

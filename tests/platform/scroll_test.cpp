@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "platform/input/button.h"
+#include "platform/input/input.h"
+#include "platform/input/ui_hit.h"
+#include "platform/scene/camera.h"
 #include "platform/scene/game_object.h"
 #include "platform/graphics/image.h"
 #include "support/pointer_fixture.h"
@@ -59,9 +62,10 @@ TEST_F(ScrollTest, DraggingFollowsThePointerWithinBounds) {
         float contentX;
     } steps[] = {
         {200, 0},      // press on the list's own background
-        {190, 0},      // within the threshold
-        {180, 0},      // beyond it: the drag begins here, without a jump
-        {100, -80},    {-300, -480},
+        {190, 0},      // within the threshold: 2 % of the 1080 pixels, 21.6
+        {179, 0},      // 21 pixels: still a tap
+        {178, 0},      // beyond it: the drag begins here, without a jump
+        {100, -78},    {-300, -478},
         {-3000, -2000},  // the far end meets the window's edge
         {-2900, -2000},  // still past the end
         {2000, 0},     // and never before the start
@@ -88,9 +92,9 @@ TEST_F(ScrollTest, DraggingAButtonScrollsAndCancelsItsClick) {
     // A drag begun on the button moves the list; releasing over the button again does not click.
     counter->hits.clear();
     Hold(-300);
-    Hold(-320);
+    Hold(-330);
     Hold(-450);
-    EXPECT_FLOAT_EQ(X(), -130);
+    EXPECT_FLOAT_EQ(X(), -120);
     Hold(-300);
     Release(-300);
     EXPECT_TRUE(counter->hits.empty());
@@ -103,6 +107,68 @@ TEST_F(ScrollTest, DraggingAButtonScrollsAndCancelsItsClick) {
     Release(-380);
     EXPECT_FLOAT_EQ(X(), 0);
     EXPECT_EQ(counter->hits, std::vector<int>{0});
+}
+
+// A finger that wobbles less than 2 % of the screen's height taps, on every screen; on a tiny
+// screen the touch slop of 8 pixels still holds.
+TEST_F(ScrollTest, TheTapOrDragThresholdIsAShareOfTheScreenHeight) {
+    const struct {
+        int width, height;
+        float tap, drag;  // a wobble that stays a tap, and one that scrolls, in pixels
+    } screens[] = {
+        {1920, 1080, 21, 23},
+        {2400, 1080, 21, 23},
+        {1280, 720, 14, 15},
+        {800, 600, 11.5f, 12.5f},
+        {320, 240, 7.5f, 8.5f},
+    };
+    for (const auto& sc : screens) {
+        SCOPED_TRACE(std::to_string(sc.width) + "x" + std::to_string(sc.height));
+        Camera::Main().SetScreenSize(sc.width, sc.height);
+        const Vec2 item = Camera::Main().WorldToScreen(RectWorldCentre(*content->Children()[0]));
+        for (const bool scrolls : {false, true}) {
+            list->SetNormalizedPosition(0);
+            counter->hits.clear();
+            const float by = scrolls ? sc.drag : sc.tap;
+            Input::FeedPointer(item, true);
+            Frame();
+            Input::FeedPointer(item + Vec2{by, 0}, true);
+            Frame();
+            Input::FeedPointer(item + Vec2{by, 0}, false);
+            Frame();
+            EXPECT_EQ(counter->hits.empty(), scrolls) << "a wobble of " << by << " pixels";
+        }
+    }
+    Camera::Main().SetScreenSize(1920, 1080);
+}
+
+// The wheel over the list moves it a step a notch, within its ends; over other things, or
+// while the list is held or switched off, it does nothing.
+TEST_F(ScrollTest, TheMouseWheelScrollsTheListUnderThePointer) {
+    const auto wheelAt = [&](Vec2 canvasAt, float notches) {
+        Input::FeedPointer(Screen(canvasAt), false);
+        Input::FeedWheel(notches);
+        Frame();
+    };
+    wheelAt({0, 0}, 2);
+    EXPECT_FLOAT_EQ(X(), -300);
+    wheelAt({0, 0}, -1);
+    EXPECT_FLOAT_EQ(X(), -150);
+    wheelAt({0, 0}, -5);
+    EXPECT_FLOAT_EQ(X(), 0) << "not before the start";
+    wheelAt({0, 0}, 40);
+    EXPECT_FLOAT_EQ(X(), -2000) << "not past the end";
+    list->SetNormalizedPosition(0);
+    wheelAt({0, 400}, 2);
+    EXPECT_FLOAT_EQ(X(), 0) << "the pointer is above the list";
+    Hold(0);
+    Input::FeedWheel(2);
+    Frame();
+    Release(0);
+    EXPECT_FLOAT_EQ(X(), 0) << "held";
+    list->SetScrollEnabled(false);
+    wheelAt({0, 0}, 2);
+    EXPECT_FLOAT_EQ(X(), 0) << "switched off";
 }
 
 TEST_F(ScrollTest, ContentOutsideTheWindowCannotBePressed) {

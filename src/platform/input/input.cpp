@@ -1,10 +1,12 @@
 #include "platform/input/input.h"
 
+#include <cmath>
 #include <functional>
 #include <utility>
 #include <vector>
 
 #include "platform/input/box_collider.h"
+#include "platform/input/scroll_list.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
@@ -27,6 +29,7 @@ struct InputState {
     Ref<GameObject> uiTarget;
     Ref<GameObject> pressedCollider;
     Vec2 lastDragAt{};
+    float wheel = 0;  // notches fed since the last dispatch
 };
 
 InputState& State() {
@@ -93,6 +96,11 @@ void DragUI(InputState& s, Vec2 at) {
     Send(*s.uiTarget.get(), [at](Component& c) { c.OnDrag(PointerEvent{at}); });
 }
 
+void Wheel(Scene& scene, Vec2 at, float notches) {
+    for (GameObject* o = RaycastUI(scene, at); o; o = o->Parent())
+        if (auto* list = o->GetComponent<ScrollList>(); list && list->IsActive()) return list->Wheel(notches);
+}
+
 void Release(InputState& s, Vec2 at) {
     DragUI(s, at);
     if (Reachable(s.uiTarget)) Send(*s.uiTarget.get(), [at](Component& c) { c.OnPointerUp(PointerEvent{at}); });
@@ -119,10 +127,15 @@ void FeedPointer(Vec2 screen, bool held) {
 
 void FeedBack() { State().backFed = true; }
 
+void FeedWheel(float notches) {
+    if (std::isfinite(notches)) State().wheel += notches;
+}
+
 void Dispatch(Scene& scene) {
     InputState& s = State();
     s.backThisFrame = std::exchange(s.backFed, false);
     const std::vector<Edge> edges = std::exchange(s.edges, {});
+    if (const float notches = std::exchange(s.wheel, 0.0f); notches != 0) Wheel(scene, s.position, notches);
     bool pressedNow = false;
     for (const Edge& e : edges) {
         if (e.down && !s.dispatchedHeld) {

@@ -14,6 +14,9 @@ bool BackPressed();  // this frame
 // both delivered, in order, by the next dispatch.
 void FeedPointer(Vec2 screen, bool held);
 void FeedBack();
+// Mouse wheel notches at the pointer, positive onwards (down or right); the next dispatch turns
+// them to the scroll list under the pointer.
+void FeedWheel(float notches);
 // Frame step 1: delivers pointer down, drag and up to UI rectangles and box colliders, and
 // latches the back key for this frame.
 //  - A press goes to the UI first (overlay canvas, then main canvas, topmost first). The hit
@@ -23,6 +26,7 @@ void FeedBack();
 //  - While held: OnDrag to that UI object when the pointer moved; OnMouseDrag to the pressed
 //    collider's object on every later frame.
 //  - The release: OnPointerUp / OnMouseUp to the objects pressed, wherever it happens.
+//  - Wheel notches go to the scroll list under the pointer, if any.
 // Objects hidden or destroyed in between are skipped.
 void Dispatch(Scene& scene);
 void Reset();

@@ -114,7 +114,7 @@ void ScrollList::OnDrag(const PointerEvent& e) {
     if (!held_ || !scrollEnabled || !content) return;
     if (!dragging_) {
         const Vec2 d = e.screenPosition - pressAt_;
-        if (std::hypot(d.x, d.y) <= dragThreshold) return;
+        if (std::hypot(d.x, d.y) <= DragThresholdPixels()) return;
         // The content follows from here on, without jumping by the threshold.
         dragging_ = true;
         pressAt_ = e.screenPosition;
@@ -123,6 +123,19 @@ void ScrollList::OnDrag(const PointerEvent& e) {
         return;
     }
     Follow(e.screenPosition);
+}
+
+float ScrollList::DragThresholdPixels() const {
+    return std::max(kTouchSlopPixels, dragThreshold * static_cast<float>(Camera::Main().ScreenHeight()));
+}
+
+void ScrollList::Wheel(float notches) {
+    if (!scrollEnabled || !content || held_ || !(std::fabs(notches) > 0)) return;
+    CaptureStart();
+    velocity_ = 0;
+    const float by = notches * kWheelStep;
+    SetOffset(Clamp(Offset() + (horizontal ? -by : by)));
+    lastOffset_ = Offset();
 }
 
 void ScrollList::OnPointerUp(const PointerEvent& e) {

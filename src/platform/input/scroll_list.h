@@ -16,7 +16,11 @@ public:
     bool horizontal = true;
     bool scrollEnabled = true;
     float contentLength = 0;  // canvas units of content along the axis
-    float dragThreshold = 12;  // screen pixels before a press counts as a drag
+    // How far a press may wander, as a share of the screen height, and still be a tap; never
+    // less than the touch slop. A child's finger wobbles.
+    float dragThreshold = 0.02f;
+    static constexpr float kTouchSlopPixels = 8;
+    static constexpr float kWheelStep = 150;  // canvas units per notch of a mouse wheel
 
     template <class V>
     void Reflect(V& v) {
@@ -35,6 +39,10 @@ public:
     void OnPointerUp(const PointerEvent& e) override;
     void Update() override;
 
+    // A mouse wheel over the list: positive notches move on towards the end. Not while held.
+    void Wheel(float notches);
+    // Screen pixels a press moves before it counts as a drag, on the current screen.
+    float DragThresholdPixels() const;
     // Switching off also ends a drag or glide under way.
     void SetScrollEnabled(bool on);
     // 0 = at the start, 1 = at the end.

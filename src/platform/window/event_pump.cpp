@@ -71,6 +71,12 @@ bool Pump(Renderer& renderer, const Commands& commands) {
                 if (e.motion.which == SDL_TOUCH_MOUSEID) break;
                 Input::FeedPointer(ToScreen(renderer, e.motion.x, e.motion.y), (e.motion.state & SDL_BUTTON_LMASK) != 0);
                 break;
+            case SDL_MOUSEWHEEL: {
+                // Rolling towards you or to the right moves a list on.
+                const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+                Input::FeedWheel(flip * static_cast<float>(e.wheel.x - e.wheel.y));
+                break;
+            }
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <regex>
 #include <string>
@@ -292,6 +293,24 @@ TEST_F(DrawPopup, TwoSavesInOneSecondKeepBothPictures) {
         return;
     }
     FAIL() << "the clock's second turned three times";
+}
+
+TEST_F(DrawPopup, AFailedSaveIsOneErrorLineAndTheGameGoesOnAsAfterASave) {
+    // A file where the album folder should be.
+    std::filesystem::create_directories(pictures);
+    { std::ofstream(pictures / "Wobblebus") << "not a folder"; }
+    const std::size_t mark = Mark();
+    errors.clear();
+    Tap(Obj(std::string(kPopup) + "/OkBtn"));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find((pictures / "Wobblebus").string()), std::string::npos) << errors[0];
+    EXPECT_FALSE(Obj(kPopup).ActiveSelf());
+    EXPECT_FALSE(dm->ScreenShotTex());
+    Run(0.3f);
+    EXPECT_TRUE(HasSound(mark, "play", "Result1"));
+    Run(6.0f);
+    EXPECT_TRUE(Obj(kSelect).ActiveSelf());
+    EXPECT_FALSE(gm->ButtonInActive());
 }
 
 TEST_F(DrawPopup, ThePopupShowsTheCaptureAndHoldsIt) {

@@ -169,4 +169,41 @@ TEST(GalleryFolder, PicturesFolderFollowsTheEnvironmentThenUserDirsThenHome) {
     Gallery::SetPicturesFolder(none);
 }
 
+TEST(GalleryFolder, UserDirsIsReadFromTheConfigFolderAndOnlyAbsoluteFoldersCount) {
+    TempDir home, config;
+    const EnvScope homeVar("HOME", home.path().string());
+    const auto none = Gallery::SetPicturesFolder({});
+    home.Write(".config/user-dirs.dirs", "XDG_PICTURES_DIR=\"$HOME/FromHomeConfig\"\n");
+    config.Write("user-dirs.dirs", "  XDG_PICTURES_DIR=\"$HOME/My \\\"Photos\\\"\"\n");
+    struct Case {
+        const char* name;
+        std::optional<std::string> picturesVar, configVar;
+        std::filesystem::path want;
+    };
+    const Case cases[] = {
+        {"XDG_CONFIG_HOME's file, escapes undone", std::nullopt, config.path().string(), home.path() / "My \"Photos\""},
+        {"a relative XDG_CONFIG_HOME is ignored", std::nullopt, "relative/config", home.path() / "FromHomeConfig"},
+        {"a relative XDG_PICTURES_DIR is ignored", "Pictures/here", std::nullopt, home.path() / "FromHomeConfig"},
+        {"an empty XDG_PICTURES_DIR is ignored", "", std::nullopt, home.path() / "FromHomeConfig"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const EnvScope pictures("XDG_PICTURES_DIR", c.picturesVar);
+        const EnvScope configHome("XDG_CONFIG_HOME", c.configVar);
+        EXPECT_EQ(Gallery::PicturesFolder(), c.want);
+    }
+    {
+        const EnvScope pictures("XDG_PICTURES_DIR", std::nullopt);
+        const EnvScope configHome("XDG_CONFIG_HOME", std::nullopt);
+        const EnvScope noHome("HOME", std::nullopt);
+        EXPECT_TRUE(Gallery::PicturesFolder().empty());
+        // Without a pictures folder a save is one error line, nothing written.
+        LogCapture log;
+        Texture2D picture(2, 2, TextureFormat::RGB24);
+        EXPECT_TRUE(Gallery::SaveImageToGallery(picture, "Wobblebus", "a.png").empty());
+        EXPECT_EQ(log.errors.size(), 1u);
+    }
+    Gallery::SetPicturesFolder(none);
+}
+
 }  // namespace

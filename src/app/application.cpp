@@ -23,6 +23,7 @@
 #include "platform/base/resource_files.h"
 #include "platform/scene/json_limits.h"
 #include "platform/render/renderer.h"
+#include "platform/render/screen_check.h"
 #include "platform/graphics/resources.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_loader.h"
@@ -159,6 +160,8 @@ int Application::CheckScene() {
     if (!LoadScene()) return 2;
     const std::vector<std::string> problems = CheckSceneNames(state_->scene);
     for (const std::string& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
+    // Drawn, but far beyond the screen: worth a look, though the scene still plays.
+    for (const std::string& w : ScreenCheck::FarBeyondTheScreen(state_->scene)) std::fprintf(stderr, "%s\n", w.c_str());
     if (!problems.empty()) return 1;
     std::printf("scene ok: %s\n", (state_->assets / options_.scene).c_str());
     return 0;

@@ -13,6 +13,11 @@
 #include "platform/graphics/image.h"
 #include "platform/render/renderer.h"
 #include "platform/render/renderer_quad.h"
+#include "platform/render/screen_check.h"
+#include "platform/anim/skeleton_animation.h"
+#include "platform/graphics/resources.h"
+#include "platform/graphics/sprite_renderer.h"
+#include "support/game_binary.h"
 #include "platform/scene/scene.h"
 #include "support/render_fixture.h"
 
@@ -192,6 +197,44 @@ TEST(RenderLimits, ACanvasScaledFarBeyondTheScreenDrawsWithinTheScreensMemory) {
         }
     }
     EXPECT_LT(hardening::PeakMegabytes(), 400);
+}
+
+// The scene checker names what is drawn far beyond the screen; the shipped scene has nothing so.
+TEST(RenderLimits, TheSceneCheckerWarnsAboutScalesFarBeyondTheScreen) {
+    LogCapture log;
+    AssetsScope assets;
+    WritePartsAtlas(assets.dir);
+    assets.dir.Write("skeletons/Giant.json", R"({"bones": [{"name": "body", "sprite": "Parts/body", "sx": 500, "sy": 2}], "animations": {}})");
+    Scene scene;
+    GameObject& canvas = MakeCanvas(scene);
+    MakeBox(canvas, "Backdrop", {0, 0, 0}, {1920, 1080}, kWhite).SetLocalScale({9, 9, 1});  // 9 screens: big, but allowed
+    MakeBox(canvas, "Huge", {0, 0, 0}, {1920, 1080}, kRed).SetLocalScale({30, 30, 1});
+    MakeBox(canvas, "Broken", {0, 0, 0}, {100, 100}, kRed).SetLocalScale({std::nanf(""), 1, 1});
+    GameObject& world = scene.CreateRoot("World");
+    GameObject& sprite = world.CreateChild("Sprite");
+    assets.dir.Write("BG/dot.svg", SolidSvg(20, 20, "#00ff00"));
+    sprite.AddComponent<SpriteRenderer>().sprite = Resources::LoadImage("BG/dot");  // 20 x 20 pixels
+    sprite.SetLocalScale({1500, 1, 1});                                             // 30,000 pixels wide
+    std::string error;
+    world.CreateChild("Giant").AddComponent<SkeletonAnimation>().skeleton = SkeletonDataRef::FromSceneName("Giant", error);
+    ASSERT_TRUE(error.empty()) << error;
+
+    const std::vector<std::string> warnings = ScreenCheck::FarBeyondTheScreen(scene);
+    std::string all;
+    for (const auto& w : warnings) all += w + "\n";
+    ASSERT_EQ(warnings.size(), 4u) << all;
+    EXPECT_NE(all.find("warning: Canvas/Huge: its image is drawn 30 times the screen's size (scale 0.3, 0.3)"), std::string::npos) << all;
+    EXPECT_NE(all.find("warning: Canvas/Broken: its image has no place on the screen"), std::string::npos) << all;
+    EXPECT_NE(all.find("warning: World/Sprite: its sprite is drawn 15.6 times the screen's size"), std::string::npos) << all;
+    EXPECT_NE(all.find("warning: World/Giant: its skeleton is drawn 10.4 times"), std::string::npos) << all;  // 20,000 pixels wide
+    EXPECT_EQ(all.find("Backdrop"), std::string::npos) << all;
+}
+
+TEST(RenderLimits, TheShippedSceneIsDrawnWithinTheScreen) {
+    const auto dir = support::FreshDir("check-scene-scales");
+    const support::Run run = support::Game({"--check-scene"}, dir);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("warning:"), std::string::npos) << run.output;
 }
 
 }  // namespace

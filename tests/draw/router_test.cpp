@@ -29,6 +29,7 @@ public:
     void ActivePenUI(bool active) override { penUI.push_back({active, scene().Clock().frame}); }
     void OpenScreenShotPopup(std::shared_ptr<Texture2D> tex) override {
         popupFrame = scene().Clock().frame;
+        ++popups;
         shot = std::move(tex);
     }
     struct PenCall {
@@ -39,6 +40,7 @@ public:
     std::vector<PenCall> penUI;
     std::shared_ptr<Texture2D> shot;
     std::uint64_t popupFrame = 0;
+    int popups = 0;
 };
 
 class RouterTest : public sound_fixture::SoundTest {
@@ -292,6 +294,18 @@ TEST_F(RouterCaptureTest, TheScreenshotIsAnRgbPictureOfTheWholeScreenWithoutTheF
     ASSERT_EQ(game->penUI.size(), 2u);
     EXPECT_TRUE(game->penUI[1].active);
     EXPECT_EQ(game->penUI[1].frame, game->popupFrame + 1);
+}
+
+TEST_F(RouterCaptureTest, ASecondRequestDuringACaptureStartsAnotherOfItsOwn) {
+    router->CaptureScreenshot();
+    Frames(12);
+    router->CaptureScreenshot();
+    Frames(120);
+    EXPECT_EQ(Plays("Draw_Camera"), 2);
+    EXPECT_EQ(game->popups, 2);
+    ASSERT_EQ(game->penUI.size(), 4u);
+    EXPECT_TRUE(game->penUI.back().active);
+    EXPECT_FALSE(blink->ActiveSelf());
 }
 
 TEST_F(RouterCaptureTest, TheScreenshotTakesTheScreensSizeAtTheMomentOfTheCapture) {

@@ -1,5 +1,6 @@
 #include "localisation/register_localisation.h"
 
+#include "localisation/art_caption.h"
 #include "localisation/localization_manager.h"
 #include "localisation/localized_text.h"
 #include "platform/scene/reflect.h"
@@ -7,4 +8,5 @@
 void RegisterLocalisationComponents() {
     RegisterComponent<LocalizationManager>("LocalizationManager");
     RegisterComponent<LocalizedText>("LocalizedText");
+    RegisterComponent<ArtCaption>("ArtCaption");
 }

@@ -231,11 +231,17 @@ TEST(ShippedTexts, BothLanguagesCoverEveryKeyTheScreensUse) {
         while (!stack.empty()) {
             const nlohmann::json& j = *stack.back();
             stack.pop_back();
-            if (j.is_object() && j.value("type", "") == "LocalizedText") used.insert(j.value("key", ""));
+            // An empty key is written at run time by the ArtCaption beside it (the words below).
+            if (j.is_object() && j.value("type", "") == "LocalizedText" && !j.value("key", "").empty())
+                used.insert(j.value("key", ""));
             if (j.is_structured())
                 for (const auto& child : j) stack.push_back(&child);
         }
     }
+    // The words the art captions write: the banners' package names and the shape game's colours.
+    for (const char* word : {"package_tuvak", "package_orvel", "package_quindo", "package_sabrel", "package_fennik",
+                             "colour_yellow", "colour_red", "colour_blue", "colour_green", "colour_white"})
+        used.insert(word);
     Resources::SetRoot(assets);
     std::vector<std::string> lines;
     Log::SetEcho(false);
@@ -246,7 +252,7 @@ TEST(ShippedTexts, BothLanguagesCoverEveryKeyTheScreensUse) {
         Device::SetLanguage(language);
         lines.clear();
         auto& manager = scene.CreateRoot("LocalizationManager").AddComponent<LocalizationManager>();
-        EXPECT_EQ(lines, (std::vector<std::string>{"Data loaded, dictionary contains: 12 entries"})) << language;
+        EXPECT_EQ(lines, (std::vector<std::string>{"Data loaded, dictionary contains: 17 entries"})) << language;
         for (const std::string& key : used)
             EXPECT_NE(manager.GetLocalizedValue(key), "Localized text not found") << language << " lacks " << key;
     }

@@ -22,7 +22,7 @@ void GameSceneTest::SetUp() {
         if (isError) errors.emplace_back(text);
     });
     oldWriter_ = Trace::SetWriter([this](const TraceEvent& e) { events.push_back(e); });
-    Device::SetLanguage("en");
+    Device::SetLanguage(Language());
     Device::SetNetworkReachable(false);
     Device::ClearQuit();
     Random::Seed(7);

@@ -17,6 +17,8 @@ protected:
 
     void SetUp() override;
     void TearDown() override;
+    // The device language the scene loads in.
+    virtual std::string Language() const { return "en"; }
 
     // One frame as the app runs it: input, then the scene's phases.
     void Frame();

@@ -141,14 +141,10 @@ def word_fit(word):
 
 
 def caption_word(i):
-    word = COLOUR_NAMES[i].upper()
+    """Where the colour word goes: the game writes it there as a label in the player's language,
+    so the sprite itself stays clear and only gives the word its place, size and fade."""
     s = Svg(WORD_W, WORD_H)
-    h = word_fit(word)
-    ww, _ = letters.word_size(word, h, weight=WORD_WEIGHT, gap=WORD_GAP, tilt=WORD_TILT,
-                               hop=WORD_HOP)
-    pad = WORD_WEIGHT * h  # half the outlined stroke: the glyph box starts inside it
-    letters.draw_word(s, word, (WORD_W - ww) / 2 + pad, (WORD_H - h) / 2, h, WORD_RGB[i],
-                      ink=INK, weight=WORD_WEIGHT, tilt=WORD_TILT, hop=WORD_HOP, gap=WORD_GAP)
+    s.path(rrect_path(0, 0, WORD_W, WORD_H, 40), fill=WHITE, fill_opacity="0")
     return s.text()
 
 
@@ -239,9 +235,8 @@ def sprites():
                     f"{lifted(CAPTION_TEXT)} (from the centre, y up)"))
     for i, cname in enumerate(COLOUR_NAMES):
         out.append((f"caption_word_{cname}", caption_word(i), (WORD_W, WORD_H), (0.5, 0.5),
-                    f"the word {cname.upper()} in "
-                    f"{'light grey' if i == 4 else cname} block letters for the caption's label "
-                    f"area (bone `word` of Caption.json)"))
+                    f"the place of the word {cname} on the caption's label area (bone `word` of "
+                    f"Caption.json), clear: the game writes the word over it"))
     for i, cname in enumerate(COLOUR_NAMES):
         out.append((f"dot_{i}", dot(i), (80, 80), (0.5, 0.5), f"{cname} target dot (tutorial)"))
     out += [

@@ -1,4 +1,4 @@
-"""MainAtlas: each package's name on a ribbon banner in the package colour."""
+"""MainAtlas: each package's ribbon banner in the package colour; the game writes the name on it."""
 from svgkit import Svg, INK, WHITE, lighten, darken, rrect_path, star_points, poly_path
 import letters
 from art_buses import PACKAGES, BUS_STYLE
@@ -23,13 +23,7 @@ def title_svg(pkg):
                fill=darken(tail, 0.25), stroke=ink, stroke_width=5, stroke_linejoin="round")
     s.path(rrect_path(58, 26, W - 116, 124, 30), fill=colour, stroke=ink, stroke_width=8)
     s.path(rrect_path(74, 36, W - 148, 20, 10), fill=lighten(colour, 0.45), fill_opacity="0.8")
-    word = pkg.upper()
-    fit = min(88.0, 100 * (W - 190) / letters.word_size(word, 100, weight=0.26, gap=30)[0])
-    ww, _ = letters.word_size(word, fit, weight=0.26, gap=30)
-    pad = 0.26 * fit
-    cols = RAINBOW if pkg == "fennik" else [WHITE]
-    letters.draw_word(s, word, (W - ww) / 2 + pad, 88 - fit / 2, fit, cols, ink=ink, weight=0.26,
-                      tilt=5, hop=0.03, gap=30)
+    # the name itself is a label over the band, in the player's language
     for x, y, r in ((40, 34, 16), (W - 36, 40, 13), (W - 60, 180, 10)):
         s.path(poly_path(star_points(x, y, r, r * 0.45)), fill="#ffe14d" if pkg != "tuvak"
                else "#ff7a3d", stroke=ink, stroke_width=4, stroke_linejoin="round")
@@ -38,4 +32,4 @@ def title_svg(pkg):
 
 def sprites():
     return [(f"{p}_title", title_svg(p), (W, H), (0.5, 0.5),
-             f"{p}'s name on a ribbon banner (game-selection title)") for p in PACKAGES]
+             f"{p}'s ribbon banner (game-selection title; the name is a label on the band)") for p in PACKAGES]

@@ -51,9 +51,10 @@ SCENE_NOTES = """
 - **Car coming up** (`CarUpSpine` uses `CarUp.json`): placed at `CarEndPos[k]`; the bus leaps out
   of the water at 0.3 s at (50, 50) px, where the game's splash appears (0.5, 0.5 units, delay
   0.3 s), flips once and lands 170 px to the right, then shakes off two drops.
-- **Caption** (`TextSpine` uses `Caption.json`): the skeleton draws the colour word itself (bone
-  `word`, sprite `Shape/caption_word_<colour>`, in the white area {tw}x{th} at ({tx}, {ty}) from
-  the caption's centre); it needs no label. `<colour>_s` pops the blob in, then the bus and the
+- **Caption** (`TextSpine` uses `Caption.json`): the bone `word` (sprite
+  `Shape/caption_word_<colour>`, clear, in the white area {tw}x{th} at ({tx}, {ty}) from the
+  caption's centre) is where the game's `ArtCaption` label writes the colour word in the
+  player's language, following the bone's place and fade. `<colour>_s` pops the blob in, then the bus and the
   word, and ends in the pose `<colour>_n` starts from.
 - **Tutorial** (`TutorialSpine` uses `Tutorial.json`): the fingertip presses at the origin and
   drags to a dot of the colour on that colour's pool, by (px, on screen):

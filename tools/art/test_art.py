@@ -467,7 +467,9 @@ class ShippedArt(unittest.TestCase):
         if not shutil.which("cc") or subprocess.run(["pkg-config", "--exists", "SDL2_image"]
                                                     ).returncode != 0:
             self.skipTest("needs a C compiler and libsdl2-image-dev")
-        transparent = {os.path.join(ASSETS, "atlas", "Shape", "hit_area.svg")}
+        # clear on purpose: a touch area, and the places where the game writes the colour words
+        transparent = {os.path.join(ASSETS, "atlas", "Shape", name + ".svg")
+                       for name in ["hit_area"] + [f"caption_word_{c}" for c in check_assets.COLOURS]}
         jobs = []
         with tempfile.TemporaryDirectory() as tmp:
             exe = os.path.join(tmp, "sdl_render")

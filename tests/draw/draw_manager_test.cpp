@@ -172,11 +172,19 @@ TEST_F(DrawGame, TheCameraCapturesWithoutPensAndTheButtonsComeBackWithThePopup) 
     EXPECT_FALSE(Obj("Canvas/FunctionBtn/HomeBtn").ActiveSelf());
     Frame();
     EXPECT_TRUE(Obj("OverlayCanvas/TestBlink").ActiveSelf());
-    Run(1.5f);
+    Run(0.8f);
+    EXPECT_FALSE(Obj(kPens).ActiveSelf()) << "hidden for about a second";
+    EXPECT_FALSE(Obj(kPopup).ActiveSelf());
+    Run(0.7f);
     EXPECT_TRUE(Obj(kPens).ActiveSelf());
     EXPECT_TRUE(Obj("Canvas/FunctionBtn/BackBtn").ActiveSelf());
     EXPECT_TRUE(Obj("Canvas/FunctionBtn/HomeBtn").ActiveSelf());
     EXPECT_FALSE(Obj("OverlayCanvas/TestBlink").ActiveSelf());
+    // The popup over the painting screen, holding the capture.
+    EXPECT_TRUE(Obj(kPopup).ActiveSelf());
+    EXPECT_TRUE(Obj(kInGame).ActiveInHierarchy());
+    ASSERT_TRUE(dm->ScreenShotTex());
+    EXPECT_EQ(dm->ScreenShotTex()->Format(), TextureFormat::RGB24);
 }
 
 TEST_F(DrawGame, ThePictureIsCapturedOnceHoweverOftenTheCameraIsTapped) {

@@ -99,6 +99,25 @@ TEST_F(DrawGame, APictureOpensWithTheDefaultPenAndNoRainbow) {
     EXPECT_FLOAT_EQ(painter->DrawPer(), 0.0f);
 }
 
+TEST_F(DrawGame, APictureNumberWithoutAThumbnailIsAnErrorAndTheSelectionStays) {
+    OpenGame(PackageType::fennik);
+    for (const int select : {-1, 3, 1000}) {
+        SCOPED_TRACE(select);
+        errors.clear();
+        const std::size_t mark = Mark();
+        dm->OnClickSelectPicture(select);
+        Frame();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(std::to_string(select)), std::string::npos) << errors[0];
+        EXPECT_TRUE(Obj(kSelect).ActiveSelf());
+        EXPECT_FALSE(Obj(kInGame).ActiveSelf());
+        EXPECT_EQ(dm->SelectPicture(), -1);
+        EXPECT_FALSE(HasSound(mark, "bgm", "Game3BGM"));
+    }
+    OpenPicture(2);  // the last thumbnail still opens
+    EXPECT_EQ(dm->SelectPicture(), 2);
+}
+
 TEST_F(DrawGame, EachPicturesAreaCountsOnlyInsideItsDrawing) {
     OpenGame(PackageType::sabrel);
     OpenPicture(2);  // the butterfly: its wings come close to the canvas's middle, not its corners

@@ -79,6 +79,12 @@ void DrawManager::OnClickSelectPicture(int select) {
     GameManager* gm = GameManager::Instance();
     const std::string package = PackageName();
     if (!gm || package.empty()) return;
+    // Only a thumbnail's own number names a picture (a script can pass any number).
+    if (select < 0 || select >= static_cast<int>(SelectImages.size())) {
+        Log::Error("DrawManager.OnClickSelectPicture: no picture " + std::to_string(select) + " (there are " +
+                   std::to_string(SelectImages.size()) + ")");
+        return;
+    }
     gm->BGChange(BGName::DrawBG);
     if (SelectPictureObj) SelectPictureObj->SetActive(false);
     if (InGameObj) InGameObj->SetActive(true);

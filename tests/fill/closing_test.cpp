@@ -5,6 +5,7 @@
 #include "fill/fill_fixture.h"
 #include "games/fill/fill_manager.h"
 #include "games/fill/fill_pen.h"
+#include "platform/anim/skeleton_animation.h"
 #include "platform/graphics/sprite_renderer.h"
 #include "platform/tween/tween.h"
 #include "support/engine_scene.h"
@@ -97,6 +98,67 @@ TEST_F(Leaving, HomeWhileColouringTakesTheGameDown) {
     EXPECT_EQ(gm->PackageType(), PackageType::NONE);
     EXPECT_TRUE(Stopped("Game2BGM", home));
     EXPECT_EQ(SoundTimes("MainBGM").size(), 1u);
+}
+
+TEST_F(Leaving, HomeDuringTheOpeningDropsItsSoundsAndThePictureOpensCleanlyAgain) {
+    OpenOrvel();
+    OpenPicture(0);
+    Run(1.5f);  // the egg has opened; its shake sound is still to come
+    ASSERT_EQ(SoundTimes("Egg_Open").size(), 1u);
+    const double home = Now();
+    gm->ClickHomeButton();
+    Frame();
+    EXPECT_FALSE(Shown("Canvas/FillManager"));
+    EXPECT_TRUE(fm->PartList().empty());
+    EXPECT_TRUE(Stopped("Game2BGM", home));
+    Run(10.0f);
+    EXPECT_TRUE(SoundTimes("Egg_Shake").empty());
+    EXPECT_FALSE(PensHolder().ActiveInHierarchy());
+    for (const Timed& x : timed)
+        if (x.t > home && x.e.ev == "spawn") ADD_FAILURE() << "spawned after home: " << StringMember(x.e, "path");
+
+    // The same picture again: one set of parts, both egg sounds on time, the pens at the end.
+    gm->SelectPackage(PackageType::orvel);
+    gm->OpenGame(1);
+    Frame();
+    const double tap = OpenPicture(0);
+    const float start = fm->EggSpine->Duration("orvel_start");
+    FinishOpening();
+    EXPECT_NEAR(Now(), tap + 7.3 + start, 1.5 * kFrame);
+    EXPECT_EQ(fm->PartList().size(), 4u);
+    EXPECT_EQ(fm->PartsObj->ChildCount(), 4u);
+    ASSERT_EQ(SoundTimes("Egg_Open").size(), 2u);
+    ASSERT_EQ(SoundTimes("Egg_Shake").size(), 1u);
+    EXPECT_NEAR(SoundTimes("Egg_Open")[1], tap + 0.7, kFrame);
+    EXPECT_NEAR(SoundTimes("Egg_Shake")[0], tap + 2.7, kFrame);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FALSE(Pen(i).WrongImage->ActiveSelf()) << "pen " << i;
+        EXPECT_EQ(Pen(i).HintImage->ActiveSelf(), Pen(i).CurrentColor() == kRed) << "pen " << i;
+    }
+    EXPECT_TRUE(FillErrors().empty()) << FillErrors().front();
+}
+
+TEST_F(Leaving, BackWhileAMarkerAndTheHintAreUpLeavesNeitherOnTheNextPicture) {
+    OpenOrvel();
+    OpenPicture(0);
+    FinishOpening();
+    const int wrong = PenWithout(kRed);
+    Press(wrong);
+    ASSERT_TRUE(Pen(wrong).WrongImage->ActiveSelf());
+    Run(0.3f);  // the hint has bobbed away from its rest
+    gm->ClickBackButton();
+    Frame();
+    ASSERT_TRUE(OnSelection());
+    // Orvel's second picture, whose first part is not red.
+    UseStage(PackageType::orvel, 1, Stage(4, {Part(kBlue, {kRed, kGreen, kBlue, kYellow}), Part(kRed, {kRed, kGreen, kBlue, kYellow})}));
+    OpenPicture(1);
+    FinishOpening();
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FALSE(Pen(i).WrongImage->ActiveSelf()) << "pen " << i;
+        EXPECT_EQ(Pen(i).HintImage->ActiveSelf(), Pen(i).CurrentColor() == kBlue) << "pen " << i;
+    }
+    const int hinted = PenWith(kBlue);
+    ExpectNear(Pen(hinted).HintImage->LocalPosition(), FillPen::HINT_FIRST_POS, 2.0f);
 }
 
 TEST_F(Leaving, BackOnTheSelectionOpensTheLobbysGameChoice) {

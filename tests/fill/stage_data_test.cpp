@@ -60,8 +60,12 @@ TEST_F(FillGame, AThumbnailWithoutAPictureLeavesTheChildOnTheSelectionWithNothin
     // (The intro behind the lobby runs on in this scene; only the fill game's own events count.)
     for (std::size_t i = mark; i < timed.size(); ++i) {
         const std::string id = StringMember(timed[i].e, "id");
-        if (timed[i].e.ev == "sound") EXPECT_TRUE(id != "Game2BGM" && id != "SelectBGM" && id != "Button" && !id.starts_with("Egg")) << id;
-        if (timed[i].e.ev == "bg") EXPECT_NE(StringMember(timed[i].e, "path"), "BG/DrawBG");
+        if (timed[i].e.ev == "sound") {
+            EXPECT_TRUE(id != "Game2BGM" && id != "SelectBGM" && id != "Button" && !id.starts_with("Egg")) << id;
+        }
+        if (timed[i].e.ev == "bg") {
+            EXPECT_NE(StringMember(timed[i].e, "path"), "BG/DrawBG");
+        }
     }
     EXPECT_EQ(FillErrors(), std::vector<std::string>{"FillData.GetStageData: orvel has no picture 2"});
 }

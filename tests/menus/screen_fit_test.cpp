@@ -1,5 +1,6 @@
 // The menus drawn on phones and monitors of every common shape: wherever a button draws, a tap
-// reaches that button (or, under an open question, the question that covers it).
+// reaches that button (or, under an open question, the question that covers it); and every
+// label, in both languages, draws inside its box.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 #include "core/game_manager.h"
 #include "platform/anim/skeleton_animation.h"
 #include "platform/graphics/image.h"
+#include "platform/graphics/label.h"
 #include "platform/input/button.h"
 #include "platform/input/scroll_list.h"
 #include "platform/input/ui_hit.h"
@@ -145,4 +147,83 @@ TEST_F(ScreenFitTest, PictureChoicesOfBothPictureGames) {
         ASSERT_TRUE(Obj("Canvas/MainLobby/GameSelect").ActiveInHierarchy());
     }
 }
+void CollectLabels(GameObject& o, std::vector<GameObject*>& out) {
+    if (!o.ActiveSelf()) return;
+    if (const Label* l = o.GetComponent<Label>(); l && !l->text.empty() && l->color.a > 0 && o.rect) out.push_back(&o);
+    for (const auto& c : o.Children()) CollectLabels(*c, out);
+}
+
+class LabelFitTest : public ScreenFitTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    std::string Language() const override { return GetParam(); }
+
+    // Each shown label's pixels (where the frame changes when it is cleared) lie within the
+    // screen box of its rectangle, at a 16:9 and a 4:3 screen; a label with text draws some.
+    // Under an open question (`cover`) only the question's own labels must show.
+    void ExpectLabelsInTheirBoxes(const char* screen, const GameObject* cover = nullptr) {
+        SCOPED_TRACE(screen);
+        std::vector<GameObject*> labels;
+        for (const auto& root : scene.Roots())
+            if (root->Name() == "Canvas" || root->Name() == "OverlayCanvas") CollectLabels(*root, labels);
+        ASSERT_FALSE(labels.empty());
+        for (const auto& [w, h] : {std::pair{960, 540}, std::pair{800, 600}}) {
+            Renderer renderer({.headless = true, .width = w, .height = h});
+            ASSERT_TRUE(renderer.Ok()) << renderer.Error();
+            renderer.Draw(scene);
+            const std::shared_ptr<Texture2D> with = renderer.ReadScreen();
+            for (GameObject* o : labels) {
+                if (!o->ActiveInHierarchy()) continue;
+                Label& label = *o->GetComponent<Label>();
+                const Color shown = label.color;
+                label.color.a = 0;
+                renderer.Draw(scene);
+                const std::shared_ptr<Texture2D> without = renderer.ReadScreen();
+                label.color = shown;
+                float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+                for (const Vec3& corner : WorldCorners(*o)) {
+                    const Vec2 p = Camera::Main().WorldToScreen(corner);
+                    x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+                }
+                int drawn = 0, outside = 0;
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        if (!Differs(with->GetPixel(x, y), without->GetPixel(x, y))) continue;
+                        ++drawn;
+                        if (x + 1 < x0 - 1 || x > x1 + 1 || y + 1 < y0 - 1 || y > y1 + 1) ++outside;
+                    }
+                // A label off the screen or under the question may show nothing; one on it must.
+                const bool onScreen = x0 >= 0 && x1 <= w && y0 >= 0 && y1 <= h;
+                if (onScreen && (!cover || Within(*o, *cover))) {
+                    EXPECT_GT(drawn, 0) << o->Path() << " \"" << label.text << "\" draws nothing";
+                }
+                EXPECT_EQ(outside, 0) << o->Path() << " \"" << label.text << "\" draws " << outside << " of " << drawn
+                                      << " pixels outside its box at " << w << "x" << h;
+            }
+        }
+    }
+};
+
+TEST_P(LabelFitTest, EveryScreensLabelsStayInTheirBoxes) {
+    Run(Comp<SkeletonAnimation>("Canvas/IntroVideo").Duration("animation") + 0.6f);
+    ExpectLabelsInTheirBoxes("notice");
+    Run(3.0f);
+    ExpectLabelsInTheirBoxes("title");
+    Tap(Obj("Canvas/Intro/StartBtn"));
+    Run(1.5f);
+    ExpectLabelsInTheirBoxes("packages");
+    BackKey();
+    Run(0.5f);
+    ExpectLabelsInTheirBoxes("quit question", &Obj(kPopup));
+    Tap(Obj(kPopup + "/Panel/CancelBtn"));
+    Run(0.5f);
+    Tap(Obj("Canvas/MainLobby/PackageSelect/PackageScroll/ScrollContent/Package_fennik"));
+    Run(2.5f);
+    ExpectLabelsInTheirBoxes("game selection");
+    Tap(Obj("Canvas/MainLobby/GameSelect/GameBtn0"));
+    Run(1.5f);
+    ExpectLabelsInTheirBoxes("shape game");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LabelFitTest, ::testing::Values("en", "ko"),
+                         [](const auto& info) { return std::string(info.param); });
 }  // namespace

@@ -18,6 +18,20 @@ namespace {
 
 using ChangeManagerTest = ShapeGame;
 
+// The house layouts' detail overlays, by package and piece (yes = the piece has one).
+constexpr bool kOverlay[5][5] = {
+    {true, true, false, true, true},    // tuvak
+    {true, true, false, false, true},   // orvel
+    {true, true, false, true, false},   // quindo
+    {false, false, false, true, true},  // sabrel
+    {false, false, false, false, true}, // fennik
+};
+// The tints of the pools, in pool order (yellow, red, blue, green, white), as bytes.
+constexpr int kTint[5][3] = {{255, 217, 0}, {255, 59, 59}, {0, 165, 255}, {105, 224, 58}, {255, 244, 227}};
+Color Tint(int pool) { return {kTint[pool][0] / 255.0f, kTint[pool][1] / 255.0f, kTint[pool][2] / 255.0f, 1}; }
+const char* const kColourNames[5] = {"yellow", "red", "blue", "green", "white"};
+const char* const kPackageNames[5] = {"tuvak", "orvel", "quindo", "sabrel", "fennik"};
+
 TEST_F(ChangeManagerTest, StartShowsCarCaptionAndHintThenUnlocksTheCar) {
     OpenGame(PackageType::quindo);
     EXPECT_TRUE(cm->gameObject().ActiveSelf());
@@ -110,7 +124,7 @@ TEST_P(WholeGameTest, EveryPieceIsSpawnedColouredAndBuiltIntoTheHouse) {
         EXPECT_EQ(obj.GetComponent<BoxCollider2D>()->size, size);
         EXPECT_TRUE(obj.GetComponent<BoxCollider2D>()->enabled);
         EXPECT_LT(obj.LocalScale().x, 0.2f) << "grows from nothing";
-        const bool overlay = ChangeObjectData::FixedEntry(k, static_cast<int>(n));
+        const bool overlay = kOverlay[k][n];
         ASSERT_EQ(obj.ChildCount(), overlay ? 1u : 0u);
         if (overlay) {
             const GameObject& detail = *obj.Child(0);
@@ -122,7 +136,8 @@ TEST_P(WholeGameTest, EveryPieceIsSpawnedColouredAndBuiltIntoTheHouse) {
             EXPECT_EQ(detail.GetComponent<ChangeObject>(), nullptr);
         }
         Run(0.25f);
-        const float s = piece->GetStartScale();
+        // The resting scale of its size class: large 1.2, small 2.2, medium 1.5.
+        const float s = size.x >= 250 || size.y >= 250 ? 1.2f : size.x <= 100 || size.y <= 100 ? 2.2f : 1.5f;
         EXPECT_EQ(obj.LocalScale(), (Vec3{s, s, s}));
 
         const int pool = static_cast<int>((n * 2 + 1) % 5);
@@ -143,7 +158,7 @@ TEST_P(WholeGameTest, EveryPieceIsSpawnedColouredAndBuiltIntoTheHouse) {
         EXPECT_EQ(obj.LocalScale(), (Vec3{1.5f, 1.5f, 1.5f})) << n;
         EXPECT_FLOAT_EQ(obj.LocalEuler().z, 0) << n;
         EXPECT_LT(Vec3::Distance(obj.Position(), cm->HouseMakePosList()[n]->Position()), 1e-3f) << n;
-        EXPECT_EQ(obj.GetComponent<Image>()->color, ChangeObject::TintOf(ChangeManager::GetColorName(pools[n]))) << n;
+        EXPECT_EQ(obj.GetComponent<Image>()->color, Tint(pools[n])) << n;
         if (obj.ChildCount() > 0) {
             EXPECT_EQ(obj.Child(0)->GetComponent<Image>()->color, Color::White()) << "overlays keep their colours";
         }
@@ -300,7 +315,7 @@ INSTANTIATE_TEST_SUITE_P(Phases, CloseTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ChangeManagerTest, ACarHeldThroughBackCannotBeDraggedBeforeTheNextGameUnlocksIt) {
-    for (const auto [home, moved] : {std::pair{false, false}, {false, true}, {true, false}, {true, true}}) {
+    for (const auto& [home, moved] : {std::pair{false, false}, {false, true}, {true, false}, {true, true}}) {
         SCOPED_TRACE(std::string(home ? "home" : "back") + (moved ? ", moved first" : ", at once"));
         OpenGame(PackageType::tuvak);
         Run(1.5f);
@@ -362,20 +377,40 @@ TEST_F(ChangeManagerTest, RestartHoldsSlotsOnceAndReshufflesRestingSpots) {
 namespace shape_test {
 namespace {
 
+// Every name the game composes is in the shipped content, written out: each package's pieces and
+// exactly the overlays of the table, the car's, the caption's, the hint's and the waiting cars'
+// animations. The houses hold pieces of all three size classes, and each rests at its class's scale.
 TEST_F(ChangeManagerTest, ContentHoldsEveryNameTheGameComposes) {
-    std::vector<std::string> problems;
-    cm->CheckNames(problems);
-    EXPECT_TRUE(problems.empty()) << problems.front();
-    // Every size class appears among the houses' pieces.
-    std::set<ChangeObject::SizeClass> classes;
+    ASSERT_EQ(cm->PackageAtlas.size(), 5u);
+    ASSERT_EQ(cm->CarWaitingSpine.size(), 5u);
+    const std::vector<GameObject*>* slots[5] = {&cm->TuvakPos, &cm->OrvelPos, &cm->QuindoPos, &cm->SabrelPos, &cm->FennikPos};
+    std::set<std::string> classes;
     for (int k = 0; k < 5; ++k) {
-        gm->SelectPackage(static_cast<PackageType>(k));
-        const auto& slots = k == 0 ? cm->TuvakPos : k == 1 ? cm->OrvelPos : k == 2 ? cm->QuindoPos : k == 3 ? cm->SabrelPos : cm->FennikPos;
-        for (std::size_t n = 0; n < slots.size(); ++n)
-            classes.insert(ChangeObject::ClassOf(
-                cm->PackageAtlas[static_cast<std::size_t>(k)].GetSprite(ValueName(static_cast<PackageType>(k)) + "_house_" + std::to_string(n)).Size()));
+        const std::string package = kPackageNames[k];
+        SCOPED_TRACE(package);
+        const Atlas& atlas = cm->PackageAtlas[static_cast<std::size_t>(k)];
+        ASSERT_GE(slots[k]->size(), 3u);
+        ASSERT_LE(slots[k]->size(), 5u);
+        for (std::size_t n = 0; n < slots[k]->size(); ++n) {
+            const std::string piece = package + "_house_" + std::to_string(n);
+            ASSERT_TRUE(atlas.Has(piece)) << piece;
+            EXPECT_EQ(atlas.Has(piece + "c"), kOverlay[k][n]) << piece << "c";
+            const Vec2 size = atlas.GetSprite(piece).Size();
+            // Large from 250 pixels either way, small to 100 either way, medium between.
+            classes.insert(size.x >= 250 || size.y >= 250 ? "large" : size.x <= 100 || size.y <= 100 ? "small" : "medium");
+        }
+        for (const std::string& anim : {package + "_standing", package + "_down"})
+            EXPECT_TRUE(cm->CarSpine->HasAnimation(anim)) << anim;
+        EXPECT_TRUE(cm->CarUpSpine->HasAnimation(package + "_up"));
+        const std::string colour = kColourNames[k];
+        for (const std::string& anim : {colour + "_s", colour + "_n"}) EXPECT_TRUE(cm->TextSpine->HasAnimation(anim)) << anim;
+        EXPECT_TRUE(cm->TutorialSpine->HasAnimation(colour + "_tutorial"));
+        for (const char* anim : {"start", "standing", "standing_to_clear", "clear"})
+            EXPECT_TRUE(cm->CarWaitingSpine[static_cast<std::size_t>(k)]->HasAnimation(anim)) << anim;
     }
-    EXPECT_EQ(classes.size(), 3u);
+    EXPECT_EQ(classes, (std::set<std::string>{"large", "medium", "small"}));
+    EXPECT_GE(cm->HousePos.size(), 5u);
+    EXPECT_EQ(cm->OutLines.size(), 5u);
 }
 
 }  // namespace

@@ -179,7 +179,7 @@ TEST_F(SequencesTest, PieceDivesComesUpTintedAndRestsAtItsSpot) {
     EXPECT_EQ(fx[1].Str("name"), "WATER_GREEN");
     ExpectAfter(t5, fx[1].t, 0, "coming-up effect");
     EXPECT_LT(Vec3::Distance(fx[1].Pos(), underAtOut), 1e-3f) << "it comes up from under its pool's destination";
-    EXPECT_EQ(obj.GetComponent<Image>()->color, ChangeObject::TintOf("green"));
+    EXPECT_EQ(obj.GetComponent<Image>()->color, (Color{105 / 255.0f, 224 / 255.0f, 58 / 255.0f, 1}));
 
     // It comes up at the pool's exit, grows to its held size and drifts to its resting spot.
     EXPECT_LT(Vec3::Distance(restAt, spotAt), 1e-3f);
@@ -276,7 +276,7 @@ TEST_F(SequencesTest, ThreePieceHouseAssemblesWithStaggeredDelays) {
     for (std::size_t i = 1; i < 3; ++i) EXPECT_NEAR(houseSounds[i] - houseSounds[0], 0.4 * static_cast<double>(i), kFrame + 1e-4);
 
     // The pieces coloured in the same pool share its colour and exit, each at its own spot.
-    for (const auto& p : cm->HouseObjectList()) EXPECT_EQ(p->gameObject().GetComponent<Image>()->color, ChangeObject::TintOf("red"));
+    for (const auto& p : cm->HouseObjectList()) EXPECT_EQ(p->gameObject().GetComponent<Image>()->color, (Color{1, 59 / 255.0f, 59 / 255.0f, 1}));
     EXPECT_NE(cm->HouseRandomPosList()[0], cm->HouseRandomPosList()[1]);
 
     const GameObject& waiting = cm->CarWaitingSpine[1]->gameObject();

@@ -95,3 +95,26 @@ INSTANTIATE_TEST_SUITE_P(Drops, CheckPositionTest, ::testing::ValuesIn(kCases),
 
 }  // namespace
 }  // namespace shape_test
+
+namespace shape_test {
+namespace {
+// A colour number names its colour and its splash; any other number, negative too, neither.
+TEST(ColourNumbers, NameTheColourAndTheSplashAndNothingOutsideTheFive) {
+    const struct {
+        int number;
+        const char* name;
+        FXName fx;
+    } cases[] = {
+        {0, "yellow", FXName::WATER_YELLOW}, {1, "red", FXName::WATER_RED},     {2, "blue", FXName::WATER_BLUE},
+        {3, "green", FXName::WATER_GREEN},   {4, "white", FXName::WATER_WHITE}, {5, "", FXName::RESULT},
+        {-1, "", FXName::RESULT},            {7, "", FXName::RESULT},           {-2147483647 - 1, "", FXName::RESULT},
+        {2147483647, "", FXName::RESULT},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ChangeManager::GetColorName(c.number), c.name) << c.number;
+        EXPECT_EQ(ChangeManager::GetFXName(c.number), c.fx) << c.number;
+    }
+    EXPECT_EQ(static_cast<int>(FXName::WATER_YELLOW), 3) << "the splashes follow the colour numbers from 3";
+}
+}  // namespace
+}  // namespace shape_test

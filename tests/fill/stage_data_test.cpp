@@ -70,6 +70,56 @@ TEST_F(FillGame, AThumbnailWithoutAPictureLeavesTheChildOnTheSelectionWithNothin
     EXPECT_EQ(FillErrors(), std::vector<std::string>{"FillData.GetStageData: orvel has no picture 2"});
 }
 
+struct Unplayable {
+    const char* what;
+    StageData stage;
+    std::string error;
+    friend void PrintTo(const Unplayable& u, std::ostream* os) { *os << u.what; }
+};
+
+class UnplayablePicture : public FillGame, public ::testing::WithParamInterface<Unplayable> {};
+
+TEST_P(UnplayablePicture, StaysOnTheSelectionWithOneErrorAndNothingPlaying) {
+    OpenFill(PackageType::orvel);
+    UseStage(PackageType::orvel, 1, GetParam().stage);
+    const auto mark = timed.size();
+    OpenPicture(1);
+    Run(9.0f);
+    EXPECT_TRUE(Shown("Canvas/FillManager/SelectPicture"));
+    EXPECT_FALSE(Shown("Canvas/FillManager/InGame"));
+    EXPECT_EQ(fm->SelectPicture(), -1);
+    EXPECT_TRUE(fm->PartList().empty());
+    for (std::size_t i = mark; i < timed.size(); ++i) {
+        const std::string id = StringMember(timed[i].e, "id");
+        if (timed[i].e.ev == "sound") {
+            EXPECT_TRUE(id != "Game2BGM" && id != "Button" && !id.starts_with("Egg")) << id;
+        }
+    }
+    EXPECT_EQ(FillErrors(), std::vector<std::string>{GetParam().error});
+    // The other pictures still open.
+    OpenPicture(0);
+    FinishOpening();
+    EXPECT_EQ(fm->SelectPicture(), 0);
+}
+
+StageData WithCounts(int all, int change, int parts) {
+    StageData s;
+    s.AllCount = all;
+    s.ChangeCount = change;
+    s.PartsColorData.assign(static_cast<std::size_t>(parts), Part(kRed, {kRed, kGreen, kBlue, kYellow}));
+    return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fill, UnplayablePicture,
+    ::testing::Values(
+        Unplayable{"NoPartToColour", WithCounts(5, 0, 2), "FillManager: picture 1 cannot be played: ChangeCount 0, AllCount 5, 2 parts with colours"},
+        Unplayable{"MorePartsToColourThanDrawn", WithCounts(3, 4, 4),
+                   "FillManager: picture 1 cannot be played: ChangeCount 4, AllCount 3, 4 parts with colours"},
+        Unplayable{"PartsWithoutColours", WithCounts(5, 3, 2),
+                   "FillManager: picture 1 cannot be played: ChangeCount 3, AllCount 5, 2 parts with colours"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
 std::vector<std::string> FillProblems(const FillManager& fm) {
     std::vector<std::string> problems;
     fm.CheckNames(problems);

@@ -114,6 +114,14 @@ void FillManager::OnClickSelectPicture(int select) {
         if (!Data) Log::Error("FillManager: no stage data");
         return;
     }
+    // Nor does a picture whose parts to colour are not all there: it could never be finished.
+    if (stage->ChangeCount < 1 || stage->ChangeCount > stage->AllCount ||
+        static_cast<int>(stage->PartsColorData.size()) < stage->ChangeCount) {
+        Log::Error("FillManager: picture " + std::to_string(select) + " cannot be played: ChangeCount " +
+                   std::to_string(stage->ChangeCount) + ", AllCount " + std::to_string(stage->AllCount) + ", " +
+                   std::to_string(stage->PartsColorData.size()) + " parts with colours");
+        return;
+    }
     if (GameManager* gm = GameManager::Instance()) gm->BGChange(BGName::DrawBG);
     SetShown(SelectPictureObj, false);
     SetShown(InGameObj, true);

@@ -1,0 +1,53 @@
+// While the window is being resized the art keeps the raster it has (drawn stretched); once the
+// size has settled it is rasterised again at the new scale, so it is sharp at the new size.
+#include <SDL.h>
+
+#include <utility>
+
+#include "platform/render/renderer_sprites.h"
+#include "support/render_fixture.h"
+
+namespace {
+
+std::pair<int, int> SizeOf(SDL_Texture* texture) {
+    int w = 0, h = 0;
+    if (texture) SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+    return {w, h};
+}
+
+TEST(SpriteRasterTest, AResizeDrawsTheOldRasterUntilItSettlesThenTheArtIsRasterisedAtTheNewScale) {
+    render_fixture::AssetsScope assets;
+    assets.dir.Write("bus.svg", render_fixture::SolidSvg(100, 50, "#ff0000"));
+    assets.dir.Write("sun.svg", render_fixture::SolidSvg(100, 50, "#ffff00"));
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(target, nullptr) << SDL_GetError();
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(renderer, nullptr) << SDL_GetError();
+    {
+        SpriteData bus, sun;
+        bus.name = "bus";
+        bus.file = assets.dir.path() / "bus.svg";
+        bus.size = {100, 50};
+        sun = bus;
+        sun.name = "sun";
+        sun.file = assets.dir.path() / "sun.svg";
+        SpriteTextures textures(renderer);
+
+        SDL_Texture* first = textures.For(bus, 1.0f);
+        EXPECT_EQ(SizeOf(first), std::make_pair(100, 50)) << "the reference screen: sprite pixels as they are";
+        textures.HoldRasters(true);
+        for (const float scale : {1.3f, 1.7f, 2.0f})
+            EXPECT_EQ(textures.For(bus, scale), first) << "no new raster at " << scale << " while the size moves";
+        // Art first drawn during the resize has nothing to stretch: it is rasterised at once.
+        EXPECT_EQ(SizeOf(textures.For(sun, 2.0f)), std::make_pair(244, 122));
+        textures.HoldRasters(false);
+        // Settled at twice the reference: the next step of 1.25 at or above it is 1.25^4 = 2.44.
+        SDL_Texture* sharp = textures.For(bus, 2.0f);
+        EXPECT_NE(sharp, first);
+        EXPECT_EQ(SizeOf(sharp), std::make_pair(244, 122));
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
+}
+
+}  // namespace

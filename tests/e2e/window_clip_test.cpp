@@ -2,13 +2,6 @@
 // user's settings folder plays, and its frames are on screen with the back and home buttons above.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -17,67 +10,12 @@
 #include "platform/graphics/sprite.h"
 #include "platform/graphics/texture.h"
 #include "support/game_binary.h"
+#include "support/xvfb.h"
 #include "../video/clip_fixture.h"
-
-extern char** environ;
 
 namespace {
 
 using nlohmann::json;
-
-// An X server of its own on a free display, ended by its process id.
-class Xvfb {
-public:
-    // A display number of its own: another server may hold the low numbers (even one this
-    // machine's lock files do not show), so try a few from one that follows the process id.
-    Xvfb() {
-        for (int attempt = 0; attempt < 8 && display_.empty(); ++attempt) {
-            const std::string display = ":" + std::to_string(200 + (getpid() * 7 + attempt * 13) % 700);
-            const char* argv[] = {"Xvfb", display.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp", nullptr};
-            if (posix_spawnp(&pid_, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
-                pid_ = -1;
-                return;
-            }
-            display_ = display;
-            if (Accepts()) return;
-            Stop();
-        }
-    }
-    ~Xvfb() { Stop(); }
-    void Stop() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-        pid_ = -1;
-        display_.clear();
-    }
-    const std::string& Display() const { return display_; }
-
-private:
-    // Whether a client can connect to the server's socket, within a few seconds.
-    bool Accepts() {
-        const std::string socketPath = "/tmp/.X11-unix/X" + display_.substr(1);
-        for (int i = 0; i < 100; ++i) {
-            const int s = socket(AF_UNIX, SOCK_STREAM, 0);
-            sockaddr_un addr{};
-            addr.sun_family = AF_UNIX;
-            std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", socketPath.c_str());
-            const bool ok = s >= 0 && connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-            if (s >= 0) close(s);
-            if (ok) return true;
-            if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-                pid_ = -1;  // it gave up: the number is taken
-                return false;
-            }
-            usleep(50000);
-        }
-        return false;
-    }
-
-    pid_t pid_ = -1;
-    std::string display_;
-};
 
 bool Near(Color c, float r, float g, float b, float tol) {
     return std::abs(c.r - r) < tol && std::abs(c.g - g) < tol && std::abs(c.b - b) < tol;
@@ -107,7 +45,7 @@ TEST(WindowClip, ALocalClipFromTheSettingsFolderIsOnScreenUnderTheButtons) {
         {"wait": 0.2}
     ])";
 
-    Xvfb x;
+    support::Xvfb x;
     ASSERT_FALSE(x.Display().empty()) << "Xvfb is needed (scripts/setup installs it)";
     const std::string cmd = "DISPLAY=" + x.Display() + " XDG_CONFIG_HOME='" + (dir / "config").string() +
                             "' SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy '" WOBBLEBUS_BIN "' --script '" + (dir / "script.json").string() +

@@ -60,6 +60,7 @@ struct Renderer::Impl {
     std::optional<SDL_Rect> clip;  // what a clipping rectangle leaves of the screen
     std::optional<std::uint64_t> drawnFrame;  // the scene frame the target holds
     std::optional<Uint64> resizedAt;          // SDL ticks of the last resize still settling
+    SDL_Point windowed{};                     // the window's size before full screen; 0: none yet
 
     struct WorldItem {
         int order;
@@ -125,8 +126,17 @@ struct Renderer::Impl {
         }
         const Uint32 windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                                    (options.fullscreen ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u);
-        window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(options.width, 1),
-                                  std::max(options.height, 1), windowFlags);
+        int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, w = std::max(options.width, 1), h = std::max(options.height, 1);
+        SDL_Rect screen{};
+        // Full screen, the window is made as large as the screen: without a window manager
+        // nobody else would resize it.
+        if (options.fullscreen && SDL_GetDisplayBounds(0, &screen) == 0 && screen.w > 0 && screen.h > 0) {
+            x = screen.x;
+            y = screen.y;
+            w = screen.w;
+            h = screen.h;
+        }
+        window = SDL_CreateWindow(options.title.c_str(), x, y, w, h, windowFlags);
         if (!window) {
             error = std::string("no window: ") + SDL_GetError();
             return false;
@@ -460,9 +470,28 @@ bool Renderer::ResizeSettling() const {
 bool Renderer::SetFullscreen(bool fullscreen) {
     Impl& m = *impl_;
     if (!m.window) return false;
+    if (fullscreen == Fullscreen()) return true;
+    SDL_Rect screen{};
+    const bool known = SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(m.window), &screen) == 0 && screen.w > 0 && screen.h > 0;
+    if (fullscreen) {
+        // The window's own size, for coming back; then as large as the screen, which a desktop
+        // without a window manager would not do for it.
+        SDL_GetWindowSize(m.window, &m.windowed.x, &m.windowed.y);
+        if (known) {
+            SDL_SetWindowPosition(m.window, screen.x, screen.y);
+            SDL_SetWindowSize(m.window, screen.w, screen.h);
+        }
+    }
     if (SDL_SetWindowFullscreen(m.window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         Log::Error(std::string("cannot change to ") + (fullscreen ? "full screen" : "a window") + ": " + SDL_GetError());
         return false;
+    }
+    if (!fullscreen) {
+        // Back to the window's size (opened full screen: the size the app asked for), centred:
+        // a place read back through a window frame would creep down at every toggle.
+        const SDL_Point w = m.windowed.x > 0 ? m.windowed : SDL_Point{m.options.width, m.options.height};
+        SDL_SetWindowSize(m.window, std::max(w.x, 1), std::max(w.y, 1));
+        SDL_SetWindowPosition(m.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
     return true;
 }

@@ -1,11 +1,15 @@
 #pragma once
 // Sprite art to pixels: SVG rasterised by SDL_image (nanosvg) at the size asked for, so it stays
-// crisp at any screen size; PNG at its own size.
+// crisp at any screen size; PNG at its own size. Art is read as the other assets are (a regular
+// file, not too large) and held to a budget before it is decoded, so a broken or hostile file
+// is one error instead of minutes of rasterising or gigabytes of pixels.
 #include <SDL.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace Raster {
 struct SurfaceDeleter {
@@ -13,7 +17,17 @@ struct SurfaceDeleter {
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
+// The shipped art stays far below these (its largest SVG has about 6,500 numbers in 60 kB).
+inline constexpr std::size_t kMaxSvgBytes = std::size_t{2} << 20;
+inline constexpr std::size_t kMaxSvgNumbers = 100'000;  // coordinates, sizes and the like
+inline constexpr int kMaxPngSide = 8192;
+
+// How many numbers an SVG's text holds: what nanosvg's work grows with.
+std::size_t SvgNumbers(std::string_view text);
+
 // ARGB8888 pixels of the file; an SVG is fitted into width x height keeping its aspect.
-// Null with `error` set when the file cannot be read.
+// Null with `error` set when the file cannot be read or is over the budget.
 SurfacePtr Load(const std::filesystem::path& file, int width, int height, std::string& error);
+// The same from the file's bytes; `name` is for the error.
+SurfacePtr Decode(std::string_view bytes, bool svg, int width, int height, const std::string& name, std::string& error);
 }  // namespace Raster

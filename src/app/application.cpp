@@ -59,7 +59,8 @@ struct Application::State {
     std::filesystem::path assets;
     WindowPresence presence;
     // The mixer pauses with the game; other players (the video) add their own listeners.
-    int audioHold = Device::AddHoldListener([](bool holding) { Audio::Hold(holding); });
+    int heldSounds = 0;  // the mixer channels the last hold froze or let go
+    int audioHold = Device::AddHoldListener([this](bool holding) { heldSounds = Audio::Hold(holding); });
 
     ~State() {
         Device::SetHolding(false);
@@ -74,9 +75,10 @@ struct Application::State {
         const bool away = presence.Away();
         const std::string why = away ? presence.Reason() : std::string();
         Log::Info(away ? "holding still: " + why : std::string("going on"));
-        if (away) Trace::Emit(TraceEvent("window").Add("op", "hold").Add("why", why));
-        else Trace::Emit(TraceEvent("window").Add("op", "resume"));
         Device::SetHolding(away);
+        // With the sounds it paused or let go on (always 0 without a sound device).
+        if (away) Trace::Emit(TraceEvent("window").Add("op", "hold").Add("why", why).Add("sounds", heldSounds));
+        else Trace::Emit(TraceEvent("window").Add("op", "resume").Add("sounds", heldSounds));
     }
 
     void MakeRenderer(const Renderer::Options& options) {
@@ -243,8 +245,9 @@ int Application::RunWindow() {
     auto frame = [&] {
         if (!open || !EventPump::Pump(*st.renderer, commands)) return open = false;
         if (Device::Holding()) {
-            // Nothing runs and nothing is drawn; the time away does not count.
-            EventPump::WaitForEvent(0.25);
+            // Nothing runs and nothing is drawn; the time away does not count. A script's
+            // frames keep their length, so its waits last as long held as not.
+            EventPump::WaitForEvent(script ? 1.0 / 60.0 : 0.25);
             last = EventPump::Now();
             return true;
         }

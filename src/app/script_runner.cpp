@@ -76,7 +76,7 @@ std::optional<BindArg> ArgFrom(const json& j) {
 }
 
 // The actions a step may name; each step names exactly one.
-constexpr const char* kActions[] = {"wait", "waitfor", "tap", "press", "move", "release", "drag", "key", "call", "screenshot"};
+constexpr const char* kActions[] = {"wait", "waitfor", "tap", "press", "move", "release", "drag", "key", "call", "screenshot", "window"};
 
 // A step as it appears in an error line: short, whatever the script holds.
 std::string Shown(const json& step) {

@@ -2,7 +2,10 @@
 // where it was.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "support/game_binary.h"
+#include "support/xvfb.h"
 
 namespace {
 using nlohmann::json;
@@ -54,6 +57,40 @@ TEST(HoldStillTest, TheIntroStepsComeAtTheSameGameTimesThroughAHold) {
     EXPECT_EQ(timeline(a.trace), timeline(b.trace));
     const auto sounds = support::Events(a.trace, "sound");
     EXPECT_FALSE(sounds.empty()) << "the intro's music starts within the run";
+}
+
+TEST(HoldStillTest, InARealWindowTheSoundingChannelsPauseAndGoOn) {
+    // A window run with the mixer on a (silent) sound device: the title's music sounds, and
+    // minimising pauses it where it is.
+    const auto dir = support::FreshDir("hold_window");
+    std::ofstream(dir / "script.json") << R"([
+        {"waitfor": {"ev": "show", "path": "Canvas/Intro"}, "timeout": 20},
+        {"wait": 0.5},
+        {"window": "minimise"},
+        {"wait": 1},
+        {"window": "restore"},
+        {"wait": 0.5}
+    ])";
+    support::Xvfb x(1280, 800);
+    ASSERT_FALSE(x.Display().empty()) << "Xvfb is needed (scripts/setup installs it)";
+    const std::string cmd = "DISPLAY=" + x.Display() + " XDG_CONFIG_HOME='" + (dir / "config").string() +
+                            "' SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy '" WOBBLEBUS_BIN "' --script '" + (dir / "script.json").string() +
+                            "' --trace '" + (dir / "trace.jsonl").string() + "' --out '" + (dir / "out").string() + "' > '" +
+                            (dir / "output.txt").string() + "' 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << support::ReadFile(dir / "output.txt");
+    std::vector<json> trace;
+    std::ifstream in(dir / "trace.jsonl");
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) trace.push_back(json::parse(line));
+    const auto window = support::Events(trace, "window");
+    ASSERT_EQ(window.size(), 2u) << support::ReadFile(dir / "output.txt") << ::testing::PrintToString(window);
+    EXPECT_EQ(window[0]["op"], "hold");
+    EXPECT_EQ(window[0]["why"], "minimised");
+    EXPECT_GE(window[0]["sounds"].get<int>(), 1) << "the title's music was sounding and is paused";
+    EXPECT_EQ(window[1]["op"], "resume");
+    EXPECT_EQ(window[1]["sounds"], window[0]["sounds"]) << "exactly what was paused goes on";
+    EXPECT_EQ(window[0]["t"], window[1]["t"]) << "no game time passed while minimised";
+    EXPECT_EQ(window[0]["f"], window[1]["f"]) << "no frame ran while minimised";
 }
 
 }  // namespace

@@ -152,6 +152,10 @@ struct Renderer::Impl {
             error = std::string("no renderer: ") + SDL_GetError();
             return false;
         }
+        // Making a renderer may hide the new window and show it again; it is there now, and
+        // those events would read as the child leaving at once.
+        SDL_PumpEvents();
+        SDL_FlushEvent(SDL_WINDOWEVENT);
         ReadOutputSize();
         return true;
     }

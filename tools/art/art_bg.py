@@ -210,8 +210,8 @@ def bg_tuvak():
     rnd = random.Random(10)
     s = Svg(W, H)
     sky(s, "#9fdcff", "#fff6c8", 760)
-    sun(s, W - 260, 200, 110)
-    clouds(s, rnd, 4, 70, 260, avoid=(W - 260, 200, 220))
+    sun(s, W - 260, 185, 110)  # above the right-hand tiles and pictures
+    clouds(s, rnd, 4, 70, 260, avoid=(W - 260, 185, 220))
     hills(s, 720, 120, "#d7f08a", rnd, count=3)
     hills(s, 840, 90, "#b8e86a", rnd)
     # a sunflower field
@@ -238,8 +238,8 @@ def bg_orvel():
     rnd = random.Random(11)
     s = Svg(W, H)
     sky(s, "#ffb3a1", "#ffe9c9", 760)
-    sun(s, 300, 250, 100, col="#ff8a5c", rays=False)
-    clouds(s, rnd, 3, 90, 260, avoid=(300, 250, 200))
+    sun(s, 533, 235, 100, col="#ff8a5c", rays=False)  # between the home button and the banner
+    clouds(s, rnd, 3, 90, 260, avoid=(533, 235, 200))
     hills(s, 720, 130, "#ffc7a8", rnd, count=3)
     for x in range(140, W, 300):
         little_house(s, x + rnd.uniform(-40, 40), 740, 0.9, "#fff3e6", "#ff5a4f")
@@ -275,16 +275,18 @@ def bg_quindo():
     for i, (y, col) in enumerate(((620, "#58c4ff"), (720, "#2eaaff"), (820, "#1a8fe0"))):
         d = f"M-20,{H}V{y}" + "q40,-26 80,0t80,0" * 13 + f"V{H}Z"
         s.path(d, fill=col, stroke=INK, stroke_width=6)
-    # sailboat
-    s.path("M1150,712H1390L1350,770H1190Z", fill="#ffd21f", stroke=INK, stroke_width=7,
-           stroke_linejoin="round")
-    s.path("M1270,700V520L1370,690Z", fill=WHITE, stroke=INK, stroke_width=6,
-           stroke_linejoin="round")
-    s.path("M1258,700V560L1180,690Z", fill="#ff5a4f", stroke=INK, stroke_width=6,
-           stroke_linejoin="round")
     # sandy beach
     s.path(f"M-20,{H}V960Q600,900 1100,950T1940,930V{H}Z", fill="#ffe3a3", stroke=INK,
            stroke_width=7)
+    # a little sailboat pulled up on the beach, bottom right, below the game tiles' names
+    s.group("translate(1372,588) scale(0.6)")
+    s.path("M580,712H820L780,770H620Z", fill="#ffd21f", stroke=INK, stroke_width=7,
+           stroke_linejoin="round")
+    s.path("M700,700V520L800,690Z", fill=WHITE, stroke=INK, stroke_width=6,
+           stroke_linejoin="round")
+    s.path("M688,700V560L610,690Z", fill="#ff5a4f", stroke=INK, stroke_width=6,
+           stroke_linejoin="round")
+    s.end()
     for _ in range(10):
         x, y = rnd.uniform(40, W - 40), rnd.uniform(990, 1060)
         s.path(rounded_poly_path(star_points(x, y, 22, 10), 3), fill="#ff9f1c", stroke=INK,
@@ -292,15 +294,15 @@ def bg_quindo():
     for x, y in ((500, 300), (1000, 220), (1300, 380)):
         s.path(f"M{x - 24},{y}q12,-14 24,0q12,-14 24,0", fill="none", stroke=INK,
                stroke_width=5, stroke_linecap="round")
-    return s.text(), "quindo (blue): seaside with a lighthouse, waves, a sailboat and a beach"
+    return s.text(), "quindo (blue): seaside with a lighthouse, waves, a beach with a sailboat"
 
 
 def bg_sabrel():
     rnd = random.Random(13)
     s = Svg(W, H)
     sky(s, "#a6e4ff", "#effbe6", 700)
-    sun(s, 1000, 170, 85)
-    clouds(s, rnd, 3, 70, 230, avoid=(1000, 170, 190))
+    sun(s, 1640, 175, 85)  # beside the banner, above the game tiles
+    clouds(s, rnd, 3, 70, 230, avoid=(1640, 175, 190))
     hills(s, 640, 140, "#b6ec8f", rnd, count=3)
     for x in range(40, W, 150):
         tree(s, x + rnd.uniform(-30, 30), 700 + rnd.uniform(-20, 20), rnd.uniform(1.0, 1.4),
@@ -330,7 +332,8 @@ def bg_fennik():
         pine(s, x + rnd.uniform(-40, 40), 760 + rnd.uniform(-20, 20), rnd.uniform(0.9, 1.2),
              snow=True)
     hills(s, 860, 80, "#f3f8ff", rnd, ink=INK_SOFT)
-    # a snowman
+    # a snowman, bottom right below the game tiles' names (drawn at 0.55 around its base)
+    s.group("translate(1862,1030) scale(0.55) translate(-1580,-960)")
     x, y = 1580, 960
     for r, dy in ((90, 0), (64, -130), (46, -230)):
         s.circle(x, y + dy, r, fill=WHITE, stroke=INK_SOFT, stroke_width=7)
@@ -342,6 +345,7 @@ def bg_fennik():
            stroke_width=18, stroke_linecap="round")
     s.path(rrect_path(x - 40, y - 320, 80, 56, 8), fill="#2eaaff", stroke=INK, stroke_width=6)
     s.rect(x - 56, y - 274, 112, 16, 8, fill="#2eaaff", stroke=INK, stroke_width=6)
+    s.end()
     # falling snow
     for _ in range(60):
         s.circle(rnd.uniform(0, W), rnd.uniform(0, H), rnd.uniform(5, 11), fill=WHITE,

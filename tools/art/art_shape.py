@@ -11,6 +11,7 @@ POOL_W, POOL_H = 380, 240
 OUTLINE_W, OUTLINE_H = 430, 290
 CAPTION_W, CAPTION_H = 460, 190
 STRIP_W, STRIP_H = 4800, 1080
+SUN_X = 1650  # strip pixels: canvas x 450 while the strip rests at local x 1200
 
 
 def ink_for(i):
@@ -178,7 +179,8 @@ def garden(w, h, seed, with_fence=True):
     s = Svg(w, h)
     s.rect(0, 0, w, h, fill=s.linear([(0, "#7fd0ff"), (0.55, "#c9efff"), (1, "#e9fbff")],
                                       user=(0, 0, 0, 520)))
-    s.circle(w * 0.12, 150, 90, fill="#fff3a0", stroke=INK, stroke_width=7)
+    # the sun: at the strip's rest place it shines right of the caption, clear of the buttons
+    s.circle(SUN_X, 150, 90, fill="#fff3a0", stroke=INK, stroke_width=7)
     for _ in range(w // 700 + 2):
         cloud(s, rnd.uniform(100, w - 100), rnd.uniform(90, 260), rnd.uniform(150, 230),
               fill=WHITE, ink=INK, w=6)

@@ -3,9 +3,12 @@
 // play time after the begin, "SelectBGM" and the game one level back.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
+#include "platform/graphics/sprite.h"
+#include "platform/graphics/texture.h"
 #include "support/game_binary.h"
 
 namespace {
@@ -121,6 +124,53 @@ TEST_F(RewardClipRun, AClipThatNeverBeginsWaitsForTheChildsBackPress) {
     EXPECT_EQ(run.trace.back()["game"], 3);
     EXPECT_FALSE(run.trace.back()["video"].get<bool>());
 }
+
+struct ScreenCase {
+    const char* name;
+    int width, height;
+};
+void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
+class ClipOnScreen : public RewardClipRun, public ::testing::WithParamInterface<ScreenCase> {};
+
+// Whatever the screen's shape, the clip's screen covers it edge to edge: no game beside it.
+TEST_P(ClipOnScreen, TheContainerCoversTheScreenFromEdgeToEdge) {
+    const ScreenCase& c = GetParam();
+    const json steps = json::parse(R"([
+      {"wait": 0.2},
+      {"call": {"object": "GameManager"}, "method": "SelectPackage", "args": [1]},
+      {"call": {"object": "GameManager"}, "method": "OpenGame", "args": [0]},
+      {"wait": 1.0},
+      {"call": {"object": "GameManager"}, "method": "FunctionBtnActive", "args": [true]},
+      {"call": {"object": "GameManager"}, "method": "YoutubePlay"},
+      {"wait": 0.5},
+      {"screenshot": "waiting.png"}
+    ])");
+    const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
+    const support::Run run = support::Script(steps, dir_, {"--network", "on", "--video-begin", "never", "--size", size});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+
+    auto data = std::make_shared<SpriteData>();
+    data->file = dir_ / "waiting.png";
+    data->size = {c.width, c.height};
+    const auto shot = Sprite(data).ToTexture();
+    ASSERT_TRUE(shot);
+    ASSERT_EQ(shot->Width(), c.width);
+    // The container's light blue (191, 224, 255), at the left and right edges and at the top and
+    // bottom of the 16:9 picture, beside the waiting bus.
+    const auto lightBlue = [](Color p) {
+        return std::abs(p.r - 0.75f) < 0.03f && std::abs(p.g - 0.88f) < 0.03f && std::abs(p.b - 1.0f) < 0.03f;
+    };
+    const int top = (c.height + std::min(c.height, c.width * 9 / 16)) / 2 - 3;
+    const int bottom = (c.height - std::min(c.height, c.width * 9 / 16)) / 2 + 3;
+    for (const auto& [x, y] : {std::pair{2, c.height / 2}, std::pair{c.width - 3, c.height / 2}, std::pair{c.width / 2, top},
+                               std::pair{c.width / 2, bottom}, std::pair{2, bottom}, std::pair{c.width - 3, top}})
+        EXPECT_TRUE(lightBlue(shot->GetPixel(x, y))) << "at (" << x << ", " << y << ") from the lower left";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ClipOnScreen,
+                         ::testing::Values(ScreenCase{"four_by_three", 1024, 768}, ScreenCase{"sixteen_by_nine", 1280, 720},
+                                           ScreenCase{"twenty_by_nine", 2000, 900}, ScreenCase{"twenty_one_by_nine", 2560, 1080}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RewardClipOption, VideoBeginTakesSecondsOrNever) {
     const auto dir = support::FreshDir("video_begin_option");

@@ -241,7 +241,7 @@ int Application::RunWindow() {
     };
     double last = EventPump::Now();
     bool open = true;
-    // One frame of the window at real time; false once the window is closed.
+    // One frame of the window; false once the window is closed.
     auto frame = [&] {
         if (!open || !EventPump::Pump(*st.renderer, commands)) return open = false;
         if (Device::Holding()) {
@@ -252,8 +252,10 @@ int Application::RunWindow() {
             return true;
         }
         const double now = EventPump::Now();
-        // A long stall (a dragged window) must not fast-forward the game.
-        const float dt = static_cast<float>(std::min(now - last, 0.1));
+        // A long stall (a dragged window) must not fast-forward the game. A script counts its
+        // waits in frames of 1/60 s: its frames are that long whatever the machine's speed, so
+        // a slow machine plays it slower, never out of step.
+        const float dt = script ? kStep : static_cast<float>(std::min(now - last, 0.1));
         last = now;
         st.Frame(dt, dt, true);
         // Vsync paces the loop; where it does not, sleep the rest of the frame.
@@ -272,7 +274,7 @@ int Application::RunWindow() {
     return code;
 }
 
-// A script played in the real window, at real time: what the child sees, with the real player.
+// A script played in the real window, a frame of 1/60 s at a time: what the child sees, with the real player.
 int Application::RunWindowScript(const nlohmann::json& script, const std::function<bool()>& frame) {
     // A script's saved pictures go beside its screenshots, never into the user's pictures.
     Gallery::SetPicturesFolder(options_.out);

@@ -12,7 +12,7 @@ bool ParseInt(const std::string& s, long long& out) {
 
 const char* UsageText() {
     return "usage: wobblebus [--fullscreen|--windowed] the game in a window (the choice is remembered)\n"
-           "       wobblebus --script S               the game in a window, a script playing it at real time\n"
+           "       wobblebus --script S               the game in a window, a script playing it at 60 frames a second\n"
            "       wobblebus --headless --script S    a scripted run without window or sound card\n"
            "           --seed N  --network on|off  --lang ko|en  --size WxH  --trace FILE\n"
            "           --out DIR  --assets DIR  --scene FILE  --video-begin S|never\n"

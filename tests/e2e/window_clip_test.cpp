@@ -26,7 +26,7 @@ TEST(WindowClip, ALocalClipFromTheSettingsFolderIsOnScreenUnderTheButtons) {
     LocalClip clip;
     ASSERT_TRUE(clip.Make());
     json excerpts = json::array();
-    for (int i = 0; i < 15; ++i) excerpts.push_back({{"url", clip.Link(1)}, {"seconds", 2}});
+    for (int i = 0; i < 15; ++i) excerpts.push_back({{"url", clip.Link(1)}, {"seconds", 3}});
     std::filesystem::create_directories(dir / "config" / "wobblebus");
     std::ofstream(dir / "config" / "wobblebus" / "youtube_list.json") << json{{"excerpts", excerpts}}.dump();
     // Straight to the clip, the buttons shown as the celebration leaves them (the celebration
@@ -39,7 +39,7 @@ TEST(WindowClip, ALocalClipFromTheSettingsFolderIsOnScreenUnderTheButtons) {
         {"call": {"object": "GameManager"}, "method": "FunctionBtnActive", "args": [true]},
         {"call": {"object": "GameManager"}, "method": "YoutubePlay"},
         {"waitfor": {"ev": "video", "op": "begin"}, "timeout": 20},
-        {"wait": 0.2},
+        {"wait": 0.8},
         {"screenshot": "clip.png"},
         {"waitfor": {"ev": "video", "op": "stop"}, "timeout": 20},
         {"wait": 0.2}
@@ -52,16 +52,21 @@ TEST(WindowClip, ALocalClipFromTheSettingsFolderIsOnScreenUnderTheButtons) {
                             "' --size 1280x720 --network on --trace '" + (dir / "trace.jsonl").string() + "' --out '" +
                             (dir / "out").string() + "' > '" + (dir / "output.txt").string() + "' 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << support::ReadFile(dir / "output.txt");
+    const std::string said = support::ReadFile(dir / "output.txt");
+    SCOPED_TRACE("the game said: " + said);
+    ASSERT_EQ(said.find("no window"), std::string::npos) << "the game fell back to its headless demo";
 
     std::vector<json> trace;
     std::ifstream in(dir / "trace.jsonl");
     for (std::string line; std::getline(in, line);)
         if (!line.empty()) trace.push_back(json::parse(line));
     const auto videos = support::Events(trace, "video");
-    ASSERT_EQ(videos.size(), 3u) << support::ReadFile(dir / "output.txt");
+    ASSERT_EQ(videos.size(), 3u);
     EXPECT_EQ(videos[0]["url"], clip.Link(1)) << "the link of the settings folder";
     EXPECT_EQ(videos[1]["op"], "begin");
     EXPECT_EQ(videos[2]["op"], "stop");
+    // Its play time on the game's clock from the real player's begin notice, to a frame or so.
+    EXPECT_NEAR(videos[2]["t"].get<double>() - videos[1]["t"].get<double>(), 3.0, 0.15);
 
     auto data = std::make_shared<SpriteData>();
     data->file = dir / "out" / "clip.png";
@@ -69,21 +74,24 @@ TEST(WindowClip, ALocalClipFromTheSettingsFolderIsOnScreenUnderTheButtons) {
     const auto shot = Sprite(data).ToTexture();
     ASSERT_TRUE(shot);
     ASSERT_EQ(shot->Width(), 1280);
-    // The clip's test picture fills the middle: little of the container's plain light blue, and
-    // several of the test picture's bright bars.
-    int plain = 0, samples = 0, red = 0, green = 0, blue = 0;
-    for (int y = 100; y < 600; y += 10)
-        for (int x = 300; x < 1200; x += 10) {
-            const Color c = shot->GetPixel(x, y);
-            ++samples;
-            plain += Near(c, 0.75f, 0.88f, 1.0f, 0.05f);
-            red += c.r > 0.7f && c.g < 0.3f && c.b < 0.3f;
-            green += c.g > 0.7f && c.r < 0.3f && c.b < 0.3f;
-            blue += c.b > 0.7f && c.r < 0.3f && c.g < 0.3f;
-        }
-    EXPECT_LT(plain, samples / 20) << "the container's colour, not the clip";
-    EXPECT_GT(red + green + blue, samples / 10);
-    EXPECT_GT(red * green * blue, 0) << "red, green and blue bars of the test picture";
+    // The clip's test picture fills the window: its red, green and blue bars (the first, second
+    // and fourth sixths of its width) where the container would be plain light blue. The band,
+    // the grey block and the squares that move over the bars cover much of them at times.
+    struct Bar {
+        const char* name;
+        int x0, x1;
+        Color colour;
+    };
+    const Bar bars[] = {{"red", 20, 195, {1, 0, 0, 1}}, {"green", 235, 410, {0, 1, 0, 1}}, {"blue", 660, 835, {0, 0, 1, 1}}};
+    for (const Bar& bar : bars) {
+        int hits = 0, samples = 0;
+        for (int y = 60; y < 540; y += 12)
+            for (int x = bar.x0; x < bar.x1; x += 12) {
+                ++samples;
+                hits += Near(shot->GetPixel(x, y), bar.colour.r, bar.colour.g, bar.colour.b, 0.25f);
+            }
+        EXPECT_GT(hits, samples / 4) << bar.name << " bar: " << hits << " of " << samples;
+    }
     // The back button (canvas (-800, 400): pixel (107, 627) from the lower left) is drawn over it.
     int orange = 0;
     for (int y = 600; y < 655; y += 3)

@@ -21,7 +21,9 @@ Xvfb::Xvfb(int width, int height) {
     if (pipe(fds) != 0) return;
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     const std::string fd = std::to_string(fds[1]);
-    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-br", "-nolisten", "tcp", nullptr};
+    // No reset when the last client leaves: a game's first look at the screen is one such
+    // client, and its window would then find the server restarting.
+    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-noreset", "-screen", "0", screen.c_str(), "-br", "-nolisten", "tcp", nullptr};
     if (posix_spawnp(&pid_, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = -1;
     close(fds[1]);
     std::string number;

@@ -51,10 +51,13 @@ deb: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target wobblebus icons dist_docs
 	@cpack --config $(BUILD)/CPackConfig.cmake -B $(CURDIR)/build-deb >/dev/null && ls -1 $(CURDIR)/build-deb/wobblebus_*.deb
 
-# The AppStream screenshots, taken from the demo.
+# The AppStream screenshots, taken from the demo (at its own 1920 x 1080: its strokes and taps
+# are placed for that screen).
+SCREENSHOTS = 03_title 04_packages 10_first_piece 12_house fill_4_first_pen draw_3_camera_up
 screenshots: game
-	@$(BUILD)/wobblebus --demo --size 1280x720 --out $(BUILD)/screenshots >/dev/null
-	@for f in 03_title 04_packages 10_first_piece 12_house; do cp $(BUILD)/screenshots/$$f.png dist/screenshots/; done
+	@$(BUILD)/wobblebus --demo --out $(BUILD)/screenshots >/dev/null
+	@rm -f dist/screenshots/*.png
+	@for f in $(SCREENSHOTS); do cp $(BUILD)/screenshots/$$f.png dist/screenshots/; done
 
 clean:
 	@rm -rf $(BUILD) build-deb out

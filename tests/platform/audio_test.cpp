@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -226,6 +228,32 @@ TEST_P(AudioSourceTest, OneShotsAreExtraVoicesCountedByIsPlaying) {
     source->Stop();
     EXPECT_FALSE(source->IsPlaying());
     EXPECT_EQ(Sounding(), Device() ? 0 : 0);
+}
+
+// A one-shot sounds at its source's volume times its own scale, follows the source's later
+// volume changes keeping that scale, and the listener's effects volume over both.
+TEST_P(AudioSourceTest, AOneShotsVolumeComesFromItsSourceTimesItsScale) {
+    if (!Device()) GTEST_SKIP() << "only a mixer device has channel volumes";
+    const auto volumes = [] {
+        std::vector<float> v = Audio::SoundingVolumes();
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    const auto near = [](const std::vector<float>& got, const std::vector<float>& want) {
+        if (got.size() != want.size()) return false;
+        for (std::size_t i = 0; i < got.size(); ++i)
+            if (std::fabs(got[i] - want[i]) > 1.0f / 128) return false;
+        return true;
+    };
+    source->SetVolume(0.8f);
+    source->Play();
+    source->PlayOneShot(half, 0.5f);
+    EXPECT_TRUE(near(volumes(), {0.4f, 0.8f})) << "own voice 0.8, one-shot 0.8 x 0.5";
+    source->SetVolume(0.4f);
+    EXPECT_TRUE(near(volumes(), {0.2f, 0.4f})) << "the one-shot keeps its scale";
+    Audio::SetGroupVolume(Audio::Group::Effects, 0.5f);
+    EXPECT_TRUE(near(volumes(), {0.1f, 0.2f})) << "the effects volume over both";
+    Audio::SetGroupVolume(Audio::Group::Effects, 1.0f);
 }
 
 TEST_P(AudioSourceTest, PauseFreezesEveryVoiceWhereItIs) {

@@ -263,6 +263,15 @@ int SoundingVoices() {
     return n;
 }
 
+std::vector<float> SoundingVolumes() {
+    Mixer& m = TheMixer();
+    std::vector<float> out;
+    if (m.mode != Mode::Device) return out;
+    for (int ch = 0; ch < static_cast<int>(m.owners.size()); ++ch)
+        if (Mix_Playing(ch) && !Mix_Paused(ch)) out.push_back(static_cast<float>(Mix_Volume(ch, -1)) / MIX_MAX_VOLUME);
+    return out;
+}
+
 namespace {
 int GroupIndex(Group g) { return g == Group::Music ? 1 : 0; }
 

@@ -39,6 +39,8 @@ bool Headless();
 // Mixer channels sounding right now: what actually reaches the speakers (0 when headless); a
 // paused channel does not sound.
 int SoundingVoices();
+// The mixer volume (0 to 1) of each sounding channel, in channel order; empty when headless.
+std::vector<float> SoundingVolumes();
 
 // The listener's own volumes (a parent's settings): music sources follow `music`, all others
 // `effects`, multiplying each source's own volume; mute silences both. 0 to 1.

@@ -258,7 +258,7 @@ int Application::RunWindow() {
         const float dt = script ? kStep : static_cast<float>(std::min(now - last, 0.1));
         last = now;
         st.Frame(dt, dt, true);
-        // Vsync paces the loop; where it does not, sleep the rest of the frame.
+        // Sleep the rest of the frame (a frame with nothing new to show is neither drawn nor shown).
         EventPump::PaceFrame(1.0 / 60.0);
         return true;
     };
@@ -319,8 +319,10 @@ int Application::RunScript(const std::filesystem::path& scriptPath) {
     if (!LoadScene()) return 2;
     State& st = *state_;
     // Holding still, the script's time passes and the game's does not.
-    return PlaySteps(*script, traceFile, [&st] {
-        if (!Device::Holding()) st.Frame(kStep, kStep, false);
+    if (options_.redraw == Options::Redraw::Whole) st.renderer->SetRedraw(Renderer::Redraw::Whole);
+    const bool drawEvery = options_.redraw == Options::Redraw::Every;
+    return PlaySteps(*script, traceFile, [&st, drawEvery] {
+        if (!Device::Holding()) st.Frame(kStep, kStep, drawEvery);
     });
 }
 

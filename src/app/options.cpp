@@ -16,6 +16,7 @@ const char* UsageText() {
            "       wobblebus --headless --script S    a scripted run without window or sound card\n"
            "           --seed N  --network on|off  --lang ko|en  --size WxH  --trace FILE\n"
            "           --out DIR  --assets DIR  --scene FILE  --video-begin S|never\n"
+           "           --redraw changed|whole|every\n"
            "       wobblebus --demo [--out DIR]       headless demo through every screen\n"
            "       wobblebus --check-scene [--assets DIR]\n";
 }
@@ -87,6 +88,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             }
         } else if (a == "--scene") {
             if (!value(o.scene)) return fail("--scene needs a file");
+        } else if (a == "--redraw") {
+            if (!value(v) || (v != "changed" && v != "whole" && v != "every")) return fail("--redraw needs changed, whole or every");
+            o.redraw = v == "whole" ? Options::Redraw::Whole : v == "every" ? Options::Redraw::Every : Options::Redraw::Changed;
         } else {
             return fail("unknown option " + a);
         }

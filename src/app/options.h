@@ -21,6 +21,10 @@ struct Options {
     // --video-begin S|never: headless, the clip's playback "begins" S seconds after a play.
     std::optional<float> videoBegin = 0.5f;
     std::optional<bool> fullscreen;    // --fullscreen / --windowed (remembered in the settings)
+    // --redraw changed|whole|every: headless frames draw what changed (when read), or are drawn
+    // whole (the reference to compare with), or every frame draws what changed, as in a window.
+    enum class Redraw { Changed, Whole, Every };
+    Redraw redraw = Redraw::Changed;
 };
 
 struct ParseResult {

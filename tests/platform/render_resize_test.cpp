@@ -33,16 +33,16 @@ TEST(SpriteRasterTest, AResizeDrawsTheOldRasterUntilItSettlesThenTheArtIsRasteri
         sun.file = assets.dir.path() / "sun.svg";
         SpriteTextures textures(renderer);
 
-        SDL_Texture* first = textures.For(bus, 1.0f);
+        SDL_Texture* first = textures.For(bus, 1.0f).texture;
         EXPECT_EQ(SizeOf(first), std::make_pair(100, 50)) << "the reference screen: sprite pixels as they are";
         textures.HoldRasters(true);
         for (const float scale : {1.3f, 1.7f, 2.0f})
-            EXPECT_EQ(textures.For(bus, scale), first) << "no new raster at " << scale << " while the size moves";
+            EXPECT_EQ(textures.For(bus, scale).texture, first) << "no new raster at " << scale << " while the size moves";
         // Art first drawn during the resize has nothing to stretch: it is rasterised at once.
-        EXPECT_EQ(SizeOf(textures.For(sun, 2.0f)), std::make_pair(244, 122));
+        EXPECT_EQ(SizeOf(textures.For(sun, 2.0f).texture), std::make_pair(244, 122));
         textures.HoldRasters(false);
         // Settled at twice the reference: the next step of 1.25 at or above it is 1.25^4 = 2.44.
-        SDL_Texture* sharp = textures.For(bus, 2.0f);
+        SDL_Texture* sharp = textures.For(bus, 2.0f).texture;
         EXPECT_NE(sharp, first);
         EXPECT_EQ(SizeOf(sharp), std::make_pair(244, 122));
     }

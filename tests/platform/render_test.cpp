@@ -438,7 +438,7 @@ TEST_F(RenderTest, AResizeMovesTheViewAndTheCamera) {
     EXPECT_TRUE(Near(shot->GetPixel(80, 500), kBlack));
 }
 
-TEST_F(RenderTest, AWindowFallsBackToTheSoftwareRendererAndDrawsTheSame) {
+TEST_F(RenderTest, AWindowDrawsTheSameAsHeadless) {
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);  // the same window on every machine
     Renderer::Options o;
     o.headless = false;

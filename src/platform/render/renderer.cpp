@@ -12,6 +12,8 @@
 #include "platform/graphics/raster.h"
 #include "platform/graphics/label.h"
 #include "platform/base/log.h"
+#include "platform/render/draw_list.h"
+#include "platform/render/frame_layers.h"
 #include "platform/render/renderer_quad.h"
 #include "platform/render/renderer_sprites.h"
 #include "platform/render/renderer_text.h"
@@ -46,9 +48,10 @@ bool IsCanvasRoot(const GameObject& o) { return !o.Parent() && (o.Name() == kCan
 struct Renderer::Impl {
     Options options;
     std::string error;
+    Redraw redraw = Redraw::Changed;
     bool ownsVideo = false;
     SDL_Window* window = nullptr;
-    SDL_Surface* surface = nullptr;  // headless target
+    SDL_Surface* surface = nullptr;  // where every frame is drawn, headless or in a window
     SDL_Renderer* renderer = nullptr;
     int width = 0, height = 0;
     std::unique_ptr<SpriteTextures> sprites;
@@ -58,9 +61,19 @@ struct Renderer::Impl {
     int videoW = 0, videoH = 0;
     Affine view;  // world units to SDL pixels (y down)
     std::optional<SDL_Rect> clip;  // what a clipping rectangle leaves of the screen
+    std::optional<SDL_Rect> executedClip;  // the clip set on the SDL renderer
     std::optional<std::uint64_t> drawnFrame;  // the scene frame the target holds
     std::optional<Uint64> resizedAt;          // SDL ticks of the last resize still settling
     SDL_Point windowed{};                     // the window's size before full screen; 0: none yet
+    std::unique_ptr<FrameLayers> layers;
+    DrawList next;            // what the frame being drawn draws
+    DrawList shown;           // what the target shows
+    bool shownValid = false;  // the target holds exactly `shown`
+    std::size_t base = 0;     // the saved layer holds the first `base` commands of `shown`
+    std::vector<SDL_Rect> unpresented;  // what changed since the window last showed the frame
+    std::uint64_t videoRevision = 0;
+    RedrawPlan plan;  // reused from frame to frame
+    DrawStats stats;
 
     struct WorldItem {
         int order;
@@ -72,8 +85,14 @@ struct Renderer::Impl {
 
     ~Impl() { Release(); }
 
-    void Release() {
+    // The drawing half: the surface, its software renderer and the textures made for it.
+    void ReleaseDrawing() {
         drawnFrame.reset();
+        layers.reset();
+        shown.clear();
+        shownValid = false;
+        base = 0;
+        unpresented.clear();
         sprites.reset();
         text.reset();
         if (video) SDL_DestroyTexture(video);
@@ -82,6 +101,10 @@ struct Renderer::Impl {
         renderer = nullptr;
         if (surface) SDL_FreeSurface(surface);
         surface = nullptr;
+    }
+
+    void Release() {
+        ReleaseDrawing();
         if (window) SDL_DestroyWindow(window);
         window = nullptr;
         if (ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -92,22 +115,44 @@ struct Renderer::Impl {
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
         sprites = std::make_unique<SpriteTextures>(renderer);
         text = std::make_unique<TextRenderer>(renderer);
-        Camera::Main().SetScreenSize(width, height);
+        layers = std::make_unique<FrameLayers>(renderer, surface);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        SetSize(width, height);
     }
 
-    bool CreateHeadless(int w, int h) {
+    // The frame is the top-left `w` x `h` of the surface; what it showed is drawn again whole.
+    void SetSize(int w, int h) {
+        width = w;
+        height = h;
+        const SDL_Rect viewport{0, 0, w, h};
+        SDL_RenderSetViewport(renderer, &viewport);
+        SDL_RenderSetClipRect(renderer, nullptr);
+        executedClip.reset();
+        Camera::Main().SetScreenSize(width, height);
+        drawnFrame.reset();
+        shownValid = false;
+        unpresented.assign(1, viewport);
+    }
+
+    // Both headless and in a window the frame is drawn in software on an off-screen surface: the
+    // screenshots are the window's pixels, and only what changed goes to the screen. The surface
+    // may be larger than the frame (`roomW` x `roomH`), so that a window can grow into it.
+    bool CreateDrawing(int w, int h, int roomW = 0, int roomH = 0) {
         if (w <= 0 || h <= 0) {
             error = "the screen size must be above 0";
             return false;
         }
-        surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        surface = SDL_CreateRGBSurfaceWithFormat(0, std::max(w, roomW), std::max(h, roomH), 32, SDL_PIXELFORMAT_ARGB8888);
         renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
         if (!renderer) {
             error = std::string("cannot draw off screen: ") + SDL_GetError();
             return false;
         }
+        SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);  // shown as it is
         width = w;
         height = h;
+        Attach();
         return true;
     }
 
@@ -142,22 +187,20 @@ struct Renderer::Impl {
             return false;
         }
         SetIcon();
-        const Uint32 flags = SDL_RENDERER_ACCELERATED | (options.vsync ? static_cast<Uint32>(SDL_RENDERER_PRESENTVSYNC) : 0u);
-        renderer = SDL_CreateRenderer(window, -1, flags);
-        if (!renderer) {
-            Log::Info(std::string("no accelerated renderer (") + SDL_GetError() + "); drawing in software");
-            renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-        }
-        if (!renderer) {
-            error = std::string("no renderer: ") + SDL_GetError();
-            return false;
-        }
-        // Making a renderer may hide the new window and show it again; it is there now, and
-        // those events would read as the child leaving at once.
+        // The window is shown through the system's shared memory, not through OpenGL: without a
+        // graphics card, GL would rasterise the whole window for every changed pixel.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        int pw = 0, ph = 0;
+        SDL_GetWindowSizeInPixels(window, &pw, &ph);
+        // Room for the whole screen, so that a resize keeps the renderer and its textures.
+        SDL_DisplayMode mode{};
+        const int display = SDL_GetWindowDisplayIndex(window);
+        const bool known = display >= 0 && SDL_GetDesktopDisplayMode(display, &mode) == 0;
+        // The window may have been hidden and shown again while it was made; it is there now,
+        // and those events would read as the child leaving at once.
         SDL_PumpEvents();
         SDL_FlushEvent(SDL_WINDOWEVENT);
-        ReadOutputSize();
-        return true;
+        return CreateDrawing(pw, ph, std::max(pw, known ? mode.w : 0), std::max(ph, known ? mode.h : 0));
     }
 
     void SetIcon() {
@@ -168,12 +211,26 @@ struct Renderer::Impl {
         SDL_SetWindowIcon(window, icon.get());
     }
 
-    void ReadOutputSize() {
-        int w = 0, h = 0;
-        if (SDL_GetRendererOutputSize(renderer, &w, &h) == 0 && w > 0 && h > 0) {
-            width = w;
-            height = h;
+    // The changed parts of the frame to the window, and only those.
+    void PresentToWindow() {
+        SDL_Surface* screen = SDL_GetWindowSurface(window);
+        if (!screen) {
+            Log::Error(std::string("cannot show the frame: ") + SDL_GetError());
+            unpresented.clear();
+            return;
         }
+        SDL_RenderFlush(renderer);
+        std::vector<SDL_Rect> rects;
+        for (SDL_Rect r : unpresented) {
+            SDL_Rect clipped;
+            const SDL_Rect bounds{0, 0, std::min(width, screen->w), std::min(height, screen->h)};
+            if (!SDL_IntersectRect(&r, &bounds, &clipped)) continue;
+            SDL_Rect dst = clipped;
+            SDL_BlitSurface(surface, &clipped, screen, &dst);
+            rects.push_back(clipped);
+        }
+        unpresented.clear();
+        if (!rects.empty()) SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
     }
 
     void UpdateView() {
@@ -185,13 +242,39 @@ struct Renderer::Impl {
         view = {ex.x, -ex.y, ey.x, -ey.y, o.x, h - o.y, 0};
     }
 
+    // Drawing is recorded first and carried out once the frame's list is complete.
+    void Emit(SDL_Texture* tex, std::uint64_t revision, const Quad::Corners& c, SDL_Color tint) {
+        if (!tex || tint.a == 0) return;
+        next.push_back({tex, revision, c, tint, clip});
+    }
+    void EmitFilled(const Quad::Corners& c, SDL_Color color) {
+        if (color.a == 0) return;
+        next.push_back({nullptr, 0, c, color, clip});
+    }
+    void Execute(const DrawCommand& d) {
+        if (!SameClip(d.clip, executedClip)) {
+            executedClip = d.clip;
+            SDL_RenderSetClipRect(renderer, executedClip ? &*executedClip : nullptr);
+        }
+        if (d.texture) Quad::DrawTexture(renderer, d.texture, d.corners, d.tint);
+        else Quad::DrawFilled(renderer, d.corners, d.tint);
+    }
+
+    bool Hidden() const { return window && (SDL_GetWindowFlags(window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0; }
+
+    // Carries out `next` over what the target shows: nothing when nothing changed, else the
+    // part that changed, rebuilt from the saved layer, else the whole frame.
+    void Render();
+    void RenderWhole();
+
     void DrawSprite(const Sprite& sprite, const Affine& toPixels, Color tint) {
         const SpriteData* sd = sprite.get();
         if (!sd || !(tint.a > 0)) return;
         const float x0 = -sd->pivot.x * sd->size.x, y0 = -sd->pivot.y * sd->size.y;
         const Quad::Corners c = Quad::Place(toPixels, x0, y0, x0 + sd->size.x, y0 + sd->size.y);
         if (Quad::OffScreen(c, width, height)) return;
-        Quad::DrawTexture(renderer, sprites->For(*sd, PixelScale(c, sd->size)), c, Quad::ToSDL(tint));
+        const SpriteTextures::Drawn t = sprites->For(*sd, PixelScale(c, sd->size));
+        Emit(t.texture, t.revision, c, Quad::ToSDL(tint));
     }
 
     void DrawImage(const GameObject& o, const Affine& world, const Image& img) {
@@ -215,8 +298,9 @@ struct Renderer::Impl {
         const Affine m = view * world;
         const Quad::Corners c = Quad::Place(m, x0, y0, x0 + w, y0 + h);
         if (Quad::OffScreen(c, width, height)) return;
-        if (!sd) return Quad::DrawFilled(renderer, c, Quad::ToSDL(img.color));
-        Quad::DrawTexture(renderer, sprites->For(*sd, PixelScale(c, sd->size)), c, Quad::ToSDL(img.color));
+        if (!sd) return EmitFilled(c, Quad::ToSDL(img.color));
+        const SpriteTextures::Drawn t = sprites->For(*sd, PixelScale(c, sd->size));
+        Emit(t.texture, t.revision, c, Quad::ToSDL(img.color));
     }
 
     void DrawLabel(const GameObject& o, const Affine& world, const Label& label) {
@@ -240,7 +324,7 @@ struct Renderer::Impl {
         const Quad::Corners c = Quad::Place(m, x0, y0, x0 + bw, y0 + bh);
         if (Quad::OffScreen(c, width, height)) return;
         const Color tint = block->tinted ? label.color : Color{1, 1, 1, label.color.a};
-        Quad::DrawTexture(renderer, block->texture, c, Quad::ToSDL(tint));
+        Emit(block->texture, block->serial, c, Quad::ToSDL(tint));
     }
 
     // Bones are in sprite pixels: canvas units on a canvas, 0.01 world units elsewhere.
@@ -275,10 +359,8 @@ struct Renderer::Impl {
         return {bx0, by0, std::max(0, bx1 - bx0), std::max(0, by1 - by0)};
     }
 
-    void SetClip(const std::optional<SDL_Rect>& r) {
-        clip = r;
-        SDL_RenderSetClipRect(renderer, clip ? &*clip : nullptr);
-    }
+    // Recorded with each command; set on the renderer when the command is carried out.
+    void SetClip(const std::optional<SDL_Rect>& r) { clip = r; }
 
     // Canvas pass: hierarchy order, each object's components in their order, then its children.
     void DrawCanvas(const GameObject& o, const Affine& parentWorld) {
@@ -335,15 +417,11 @@ struct Renderer::Impl {
 
 Renderer::Renderer(const Options& options) : impl_(std::make_unique<Impl>()) {
     impl_->options = options;
-    const bool ok = options.headless ? impl_->CreateHeadless(options.width, options.height) : impl_->CreateWindowed();
+    const bool ok = options.headless ? impl_->CreateDrawing(options.width, options.height) : impl_->CreateWindowed();
     if (!ok) {
         Log::Error(impl_->error);
         impl_->Release();
-        return;
     }
-    impl_->Attach();
-    SDL_SetRenderDrawColor(impl_->renderer, 0, 0, 0, 255);
-    SDL_RenderClear(impl_->renderer);
 }
 
 Renderer::~Renderer() = default;
@@ -357,14 +435,19 @@ void Renderer::SetVideoLayer(std::function<void()> layer) { impl_->videoLayer = 
 
 void Renderer::Draw(const Scene& scene) {
     Impl& m = *impl_;
+    if (!m.renderer || m.Hidden()) return;  // a minimised or hidden window shows nothing
+    DrawNow(scene);
+}
+
+void Renderer::DrawNow(const Scene& scene) {
+    Impl& m = *impl_;
     if (!m.renderer) return;
     const bool settling = ResizeSettling();
     if (!settling) m.resizedAt.reset();
     m.sprites->HoldRasters(settling);
     m.UpdateView();
     m.SetClip(std::nullopt);
-    SDL_SetRenderDrawColor(m.renderer, 0, 0, 0, 255);  // the background and the letterbox bars
-    SDL_RenderClear(m.renderer);
+    m.next.clear();
     const GameObject* canvas = nullptr;
     const GameObject* overlay = nullptr;
     for (const auto& root : scene.Roots()) {
@@ -375,13 +458,53 @@ void Renderer::Draw(const Scene& scene) {
     m.DrawWorld(scene);
     if (m.videoLayer) m.videoLayer();
     if (overlay) m.DrawCanvas(*overlay, Affine{});
+    m.Render();
     m.sprites->EndFrame();
     m.text->EndFrame();
     m.drawnFrame = scene.Clock().frame;
 }
 
+void Renderer::Impl::Render() {
+    const bool kept = shownValid && redraw == Redraw::Changed;
+    if (!kept || !PlanRedraw(shown, next, base, width, height, plan)) return RenderWhole();
+    if (plan.nothing) {
+        ++stats.unchanged;
+        stats.lastPixels = 0;
+        return;
+    }
+    // When most of the screen is to be rebuilt and the layer below could reach higher, a whole
+    // frame that saves the higher layer pays for itself in the frames after.
+    const std::size_t common = CommonPrefix(shown, next);
+    if (common > base && Area(plan.region) * 4 > static_cast<std::int64_t>(width) * height) return RenderWhole();
+    layers->Restore(plan.region, base == 0);
+    ++stats.part;
+    stats.lastPixels = Area(plan.region);
+    for (std::size_t i = base; i < next.size(); ++i)
+        if (plan.draw[i]) Execute(next[i]);
+    shown.swap(next);
+    unpresented.insert(unpresented.end(), plan.region.begin(), plan.region.end());
+}
+
+void Renderer::Impl::RenderWhole() {
+    // The layer worth saving lies below the first command that differs from the last frame.
+    std::size_t split = shownValid && redraw == Redraw::Changed ? CommonPrefix(shown, next) : 0;
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);  // the background and the letterbox bars
+    SDL_RenderClear(renderer);
+    for (std::size_t i = 0; i < next.size(); ++i) {
+        if (i == split && split > 0 && !layers->Save(width, height)) split = 0;
+        Execute(next[i]);
+    }
+    if (split > 0 && split == next.size() && !layers->Save(width, height)) split = 0;
+    base = split;
+    ++stats.whole;
+    stats.lastPixels = static_cast<std::int64_t>(width) * height;
+    shown.swap(next);
+    shownValid = true;
+    unpresented.assign(1, SDL_Rect{0, 0, width, height});
+}
+
 std::shared_ptr<Texture2D> Renderer::ReadFrame(const Scene& scene) {
-    if (impl_->drawnFrame != scene.Clock().frame) Draw(scene);
+    if (impl_->drawnFrame != scene.Clock().frame) DrawNow(scene);
     return ReadScreen();
 }
 
@@ -397,16 +520,27 @@ void Renderer::DrawVideoFrame(const std::uint8_t* rgba, int width, int height, i
         SDL_SetTextureScaleMode(m.video, SDL_ScaleModeLinear);
     }
     SDL_UpdateTexture(m.video, nullptr, rgba, pitch);
+    m.videoRevision = NextTextureSerial();
     // Fitted into the camera's 19.2 x 10.8 world units, keeping the frame's aspect.
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
     const float w = aspect > 19.2f / 10.8f ? 19.2f : 10.8f * aspect, h = w / aspect;
     m.UpdateView();
-    Quad::DrawTexture(m.renderer, m.video, Quad::Place(m.view, -w / 2, -h / 2, w / 2, h / 2), SDL_Color{255, 255, 255, 255});
+    m.Emit(m.video, m.videoRevision, Quad::Place(m.view, -w / 2, -h / 2, w / 2, h / 2), SDL_Color{255, 255, 255, 255});
 }
 
 void Renderer::Present() {
-    if (impl_->renderer && impl_->window) SDL_RenderPresent(impl_->renderer);
+    Impl& m = *impl_;
+    if (!m.renderer || !m.window || m.unpresented.empty() || m.Hidden()) return;
+    m.PresentToWindow();
 }
+
+void Renderer::Invalidate() {
+    Impl& m = *impl_;
+    m.unpresented.assign(1, SDL_Rect{0, 0, m.width, m.height});
+}
+
+void Renderer::SetRedraw(Redraw redraw) { impl_->redraw = redraw; }
+const Renderer::DrawStats& Renderer::Stats() const { return impl_->stats; }
 
 std::shared_ptr<Texture2D> Renderer::ReadScreen() const {
     const Impl& m = *impl_;
@@ -446,24 +580,20 @@ bool Renderer::SaveScreenshot(const std::filesystem::path& file, std::string& er
 void Renderer::HandleResize(int width, int height) {
     Impl& m = *impl_;
     if (!m.renderer || width <= 0 || height <= 0) return;
-    if (m.window) {
-        m.drawnFrame.reset();  // the old back buffer is gone
-        m.resizedAt = SDL_GetTicks64();
-        m.width = width;
-        m.height = height;
-        m.ReadOutputSize();
-        Camera::Main().SetScreenSize(m.width, m.height);
-        return;
-    }
     if (width == m.width && height == m.height) return;
-    // A software renderer is bound to its surface: make both anew, and the textures with them.
-    m.Release();
-    if (!m.CreateHeadless(width, height)) {
-        Log::Error(m.error);
-        m.Release();
+    if (m.window) m.resizedAt = SDL_GetTicks64();
+    if (m.surface && width <= m.surface->w && height <= m.surface->h) {
+        // The surface has room: the same renderer draws a smaller part of it, its textures kept.
+        m.SetSize(width, height);
         return;
     }
-    m.Attach();
+    // A software renderer is bound to its surface: make both anew, and the textures with them.
+    const int roomW = m.surface ? std::max(width, m.surface->w) : width, roomH = m.surface ? std::max(height, m.surface->h) : height;
+    m.ReleaseDrawing();
+    if (!m.CreateDrawing(width, height, roomW, roomH)) {
+        Log::Error(m.error);
+        m.ReleaseDrawing();
+    }
 }
 
 bool Renderer::ResizeSettling() const {

@@ -1,6 +1,7 @@
 #pragma once
-// Draws the scene through SDL2's renderer: a window with an accelerated renderer, or the
-// software renderer on an off-screen surface (headless). Same drawing code for both.
+// Draws the scene with SDL2's software renderer on an off-screen surface, headless and in a
+// window alike; a window is shown the parts of that surface that changed. A machine without a
+// graphics card pays only for what moves, and the screenshots are the window's pixels.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -17,7 +18,6 @@ public:
         int width = 1920;
         int height = 1080;
         std::string title = "Wobblebus";
-        bool vsync = true;
         bool fullscreen = false;          // a window covering the whole screen
         std::filesystem::path icon{};     // the window's icon (SVG or PNG); none when empty
     };
@@ -30,8 +30,22 @@ public:
 
     // Frame step 4: world sprites and the main canvas, then the video layer, then the overlay
     // canvas. Roots named "Canvas" and "OverlayCanvas" are the canvases.
+    // Only what changed since the last drawn frame is drawn again, with exactly the pixels of a
+    // whole redraw; a minimised or hidden window draws nothing.
     void Draw(const Scene& scene);
+    // Shows the frame in the window, when it changed since the last present.
     void Present();
+    // The window lost what it showed (exposed): the next frame is drawn whole and presented.
+    void Invalidate();
+    // Whole: every frame drawn from nothing (to check the changed-part drawing against).
+    enum class Redraw { Changed, Whole };
+    void SetRedraw(Redraw redraw);
+    // How the frames so far were drawn.
+    struct DrawStats {
+        std::uint64_t whole = 0, part = 0, unchanged = 0;
+        std::int64_t lastPixels = 0;  // pixels the last drawn frame rebuilt
+    };
+    const DrawStats& Stats() const;
     // What draws between the world and the overlay canvas (the video player); empty: nothing.
     void SetVideoLayer(std::function<void()> layer);
     // For the video layer: one RGBA frame, top row first, fitted into the 19.2 x 10.8 view.
@@ -59,5 +73,6 @@ public:
     struct Impl;
 
 private:
+    void DrawNow(const Scene& scene);
     std::unique_ptr<Impl> impl_;
 };

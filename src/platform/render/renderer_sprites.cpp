@@ -6,6 +6,7 @@
 #include "platform/base/log.h"
 #include "platform/graphics/raster.h"
 #include "platform/graphics/texture.h"
+#include "platform/render/draw_list.h"
 
 namespace {
 constexpr float kStep = 1.25f;
@@ -27,13 +28,13 @@ float SpriteTextures::BucketScale(float pixelScale) {
     return std::pow(kStep, std::clamp(k, -24.0f, 16.0f));
 }
 
-SDL_Texture* SpriteTextures::For(const SpriteData& sprite, float pixelScale) {
+SpriteTextures::Drawn SpriteTextures::For(const SpriteData& sprite, float pixelScale) {
     if (sprite.texture) return ForGame(sprite.texture);
     return ForArt(sprite, pixelScale);
 }
 
-SDL_Texture* SpriteTextures::ForArt(const SpriteData& sprite, float pixelScale) {
-    if (sprite.file.empty()) return nullptr;
+SpriteTextures::Drawn SpriteTextures::ForArt(const SpriteData& sprite, float pixelScale) {
+    if (sprite.file.empty()) return {};
     const bool svg = sprite.file.extension() == ".svg";
     int w = 0, h = 0;
     if (svg) {
@@ -49,9 +50,9 @@ SDL_Texture* SpriteTextures::ForArt(const SpriteData& sprite, float pixelScale) 
     const std::string key = sprite.file.string() + "|" + std::to_string(w) + "x" + std::to_string(h);
     if (const auto it = art_.find(key); it != art_.end()) {
         it->second.lastUsed = frame_;
-        return it->second.texture;
+        return {it->second.texture, it->second.revision};
     }
-    if (failed_.contains(key)) return nullptr;
+    if (failed_.contains(key)) return {};
     if (hold_) {
         // Any raster of this file, the most recently drawn; keys are "file|WxH".
         const std::string prefix = sprite.file.string() + "|";
@@ -60,7 +61,7 @@ SDL_Texture* SpriteTextures::ForArt(const SpriteData& sprite, float pixelScale) 
             if (!best || it->second.lastUsed > best->lastUsed) best = &it->second;
         if (best) {
             best->lastUsed = frame_;
-            return best->texture;
+            return {best->texture, best->revision};
         }
     }
     std::string error;
@@ -69,19 +70,20 @@ SDL_Texture* SpriteTextures::ForArt(const SpriteData& sprite, float pixelScale) 
     if (!tex) {
         Log::Error("cannot draw sprite \"" + sprite.name + "\": " + (surface ? std::string(SDL_GetError()) : error));
         failed_.insert(key);
-        return nullptr;
+        return {};
     }
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     const std::size_t bytes = static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h) * 4;
-    art_.emplace(key, Art{tex, frame_, bytes});
+    const std::uint64_t revision = NextTextureSerial();
+    art_.emplace(key, Art{tex, frame_, bytes, revision});
     artBytes_ += bytes;
-    return tex;
+    return {tex, revision};
 }
 
-SDL_Texture* SpriteTextures::ForGame(const std::shared_ptr<Texture2D>& src) {
+SpriteTextures::Drawn SpriteTextures::ForGame(const std::shared_ptr<Texture2D>& src) {
     const int w = src->Width(), h = src->Height();
-    if (w <= 0 || h <= 0) return nullptr;
+    if (w <= 0 || h <= 0) return {};
     Game& g = game_[src.get()];
     if (g.texture && (g.source.expired() || g.source.lock() != src || g.width != w || g.height != h)) {
         SDL_DestroyTexture(g.texture);  // a new texture at a freed one's address
@@ -92,7 +94,7 @@ SDL_Texture* SpriteTextures::ForGame(const std::shared_ptr<Texture2D>& src) {
         if (!g.texture) {
             Log::Error(std::string("cannot make a texture to draw: ") + SDL_GetError());
             game_.erase(src.get());
-            return nullptr;
+            return {};
         }
         SDL_SetTextureBlendMode(g.texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(g.texture, SDL_ScaleModeLinear);
@@ -114,8 +116,9 @@ SDL_Texture* SpriteTextures::ForGame(const std::shared_ptr<Texture2D>& src) {
             SDL_UnlockTexture(g.texture);
         }
         g.version = src->Version();
+        g.revision = NextTextureSerial();
     }
-    return g.texture;
+    return {g.texture, g.revision};
 }
 
 std::map<std::string, SpriteTextures::Art, std::less<>>::iterator SpriteTextures::DropArt(

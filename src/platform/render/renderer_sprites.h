@@ -22,9 +22,13 @@ public:
     SpriteTextures(const SpriteTextures&) = delete;
     SpriteTextures& operator=(const SpriteTextures&) = delete;
 
+    struct Drawn {
+        SDL_Texture* texture = nullptr;
+        std::uint64_t revision = 0;  // changes with the texture's pixels
+    };
     // The texture for drawing `sprite` at `pixelScale` screen pixels per sprite pixel; null
     // (logged once) when its art cannot be read.
-    SDL_Texture* For(const SpriteData& sprite, float pixelScale);
+    Drawn For(const SpriteData& sprite, float pixelScale);
     // Forgets what has not been drawn for a while.
     void EndFrame();
     // While a window is being resized, a sprite that has a raster already is drawn from it
@@ -39,16 +43,18 @@ private:
         SDL_Texture* texture = nullptr;
         std::uint64_t lastUsed = 0;
         std::size_t bytes = 0;
+        std::uint64_t revision = 0;
     };
     struct Game {
         std::weak_ptr<Texture2D> source;
         SDL_Texture* texture = nullptr;
         std::uint64_t version = 0;
+        std::uint64_t revision = 0;
         int width = 0, height = 0;
         std::uint64_t lastUsed = 0;
     };
-    SDL_Texture* ForArt(const SpriteData& sprite, float pixelScale);
-    SDL_Texture* ForGame(const std::shared_ptr<Texture2D>& tex);
+    Drawn ForArt(const SpriteData& sprite, float pixelScale);
+    Drawn ForGame(const std::shared_ptr<Texture2D>& tex);
     std::map<std::string, Art, std::less<>>::iterator DropArt(std::map<std::string, Art, std::less<>>::iterator it);
 
     SDL_Renderer* renderer_;

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "platform/base/log.h"
+#include "platform/render/draw_list.h"
 #include "platform/render/renderer_quad.h"
 
 namespace {
@@ -388,6 +389,7 @@ const TextRenderer::Block* TextRenderer::Render(const Label& label, int size, in
             cached.block.width = bw;
             cached.block.height = bh;
             cached.block.tinted = !baked;
+            cached.block.serial = NextTextureSerial();
             if (cached.block.texture) {
                 SDL_SetTextureBlendMode(cached.block.texture, SDL_BLENDMODE_BLEND);
                 SDL_SetTextureScaleMode(cached.block.texture, SDL_ScaleModeLinear);

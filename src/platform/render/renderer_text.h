@@ -27,6 +27,7 @@ public:
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;  // font pixels
         bool tinted = false;         // drawn white: the label's colour modulates it
+        std::uint64_t serial = 0;    // this texture's contents among all the renderer's
     };
     // `label`'s text at `pixelSize` font pixels, wrapped at `wrapWidth` font pixels (0: none)
     // and cut after the lines that fit in `boxHeight` font pixels (0: no box).

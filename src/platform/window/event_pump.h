@@ -20,7 +20,7 @@ struct Commands {
 bool Pump(Renderer& renderer, const Commands& commands = {});
 // Sleeps until an event comes or `seconds` pass (while the game holds still).
 void WaitForEvent(double seconds);
-// Sleeps until about `seconds` after the previous call (when vsync does not pace the loop).
+// Sleeps until about `seconds` after the previous call: the window does not wait for vsync.
 void PaceFrame(double seconds);
 // Seconds since an arbitrary start, monotonic.
 double Now();

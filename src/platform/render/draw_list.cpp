@@ -1,0 +1,133 @@
+#include "platform/render/draw_list.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// SDL's rotated copies and triangle edges may reach a little past the exact corners.
+constexpr int kMargin = 3;
+
+bool Same(SDL_FPoint a, SDL_FPoint b) { return a.x == b.x && a.y == b.y; }
+
+bool Overlap(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// Rectangles kept apart: one that overlaps others swallows them, until none overlap.
+void AddRect(std::vector<SDL_Rect>& region, SDL_Rect r) {
+    if (r.w <= 0 || r.h <= 0) return;
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t i = 0; i < region.size(); ++i) {
+            if (!Overlap(region[i], r)) continue;
+            r = Union(r, region[i]);
+            region.erase(region.begin() + static_cast<std::ptrdiff_t>(i));
+            merged = true;
+            break;
+        }
+    }
+    region.push_back(r);
+}
+
+bool Touches(const std::vector<SDL_Rect>& region, const SDL_Rect& r) {
+    if (r.w <= 0 || r.h <= 0) return false;
+    return std::any_of(region.begin(), region.end(), [&](const SDL_Rect& q) { return Overlap(q, r); });
+}
+bool Contains(const std::vector<SDL_Rect>& region, const SDL_Rect& r) {
+    return std::any_of(region.begin(), region.end(), [&](const SDL_Rect& q) {
+        return q.x <= r.x && q.y <= r.y && r.x + r.w <= q.x + q.w && r.y + r.h <= q.y + q.h;
+    });
+}
+}  // namespace
+
+bool DrawCommand::operator==(const DrawCommand& o) const {
+    return texture == o.texture && revision == o.revision && Same(corners.bottomLeft, o.corners.bottomLeft) &&
+           Same(corners.bottomRight, o.corners.bottomRight) && Same(corners.topLeft, o.corners.topLeft) &&
+           Same(corners.topRight, o.corners.topRight) && tint.r == o.tint.r && tint.g == o.tint.g && tint.b == o.tint.b &&
+           tint.a == o.tint.a && SameClip(clip, o.clip);
+}
+
+bool SameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+
+bool SameClip(const std::optional<SDL_Rect>& a, const std::optional<SDL_Rect>& b) {
+    return a.has_value() == b.has_value() && (!a || SameRect(*a, *b));
+}
+
+SDL_Rect DrawCommand::Bounds(int width, int height) const {
+    const float xs[4] = {corners.bottomLeft.x, corners.bottomRight.x, corners.topLeft.x, corners.topRight.x};
+    const float ys[4] = {corners.bottomLeft.y, corners.bottomRight.y, corners.topLeft.y, corners.topRight.y};
+    const auto [xmin, xmax] = std::minmax_element(xs, xs + 4);
+    const auto [ymin, ymax] = std::minmax_element(ys, ys + 4);
+    // Far outside the screen (or not a number): clamp before converting.
+    auto clampTo = [](float v, int limit) { return std::isnan(v) ? 0.0f : std::clamp(v, -1.0f * kMargin - 1, static_cast<float>(limit + kMargin + 1)); };
+    const int x0 = std::max(0, static_cast<int>(std::floor(clampTo(*xmin, width))) - kMargin);
+    const int y0 = std::max(0, static_cast<int>(std::floor(clampTo(*ymin, height))) - kMargin);
+    const int x1 = std::min(width, static_cast<int>(std::ceil(clampTo(*xmax, width))) + kMargin);
+    const int y1 = std::min(height, static_cast<int>(std::ceil(clampTo(*ymax, height))) + kMargin);
+    if (x1 <= x0 || y1 <= y0) return {0, 0, 0, 0};
+    const SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+    if (!clip) return r;
+    SDL_Rect inside;
+    if (!SDL_IntersectRect(&r, &*clip, &inside)) return {0, 0, 0, 0};
+    return inside;
+}
+
+std::uint64_t NextTextureSerial() {
+    static std::uint64_t serial = 0;
+    return ++serial;
+}
+
+std::size_t CommonPrefix(const DrawList& a, const DrawList& b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    std::size_t k = 0;
+    while (k < n && a[k] == b[k]) ++k;
+    return k;
+}
+
+bool PlanRedraw(const DrawList& shown, const DrawList& next, std::size_t base, int width, int height, RedrawPlan& plan) {
+    plan = RedrawPlan{};
+    const std::size_t k = CommonPrefix(shown, next);
+    if (k < base) return false;
+    if (k == shown.size() && k == next.size()) {
+        plan.nothing = true;
+        return true;
+    }
+    plan.base = base;
+    plan.draw.assign(next.size(), false);
+    // What changed: with as many commands as before, the pairs that differ; otherwise all
+    // between the shared start and the shared end.
+    std::size_t tail = 0;
+    while (tail < shown.size() - k && tail < next.size() - k && shown[shown.size() - 1 - tail] == next[next.size() - 1 - tail]) ++tail;
+    const std::size_t shownEnd = shown.size() - tail, nextEnd = next.size() - tail;
+    const bool pairwise = shownEnd == nextEnd;
+    for (std::size_t i = k; i < shownEnd; ++i)
+        if (!pairwise || !(shown[i] == next[i])) AddRect(plan.region, shown[i].Bounds(width, height));
+    for (std::size_t i = k; i < nextEnd; ++i)
+        if (!pairwise || !(shown[i] == next[i])) AddRect(plan.region, next[i].Bounds(width, height));
+    // Whatever the rebuilt part touches is drawn whole, so the part grows to hold it.
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (std::size_t i = base; i < next.size(); ++i) {
+            if (plan.draw[i]) continue;
+            const SDL_Rect b = next[i].Bounds(width, height);
+            if (!Touches(plan.region, b)) continue;
+            plan.draw[i] = true;
+            // A rectangle that reaches past the part may bring in commands already looked at.
+            if (!Contains(plan.region, b)) grew = true;
+            AddRect(plan.region, b);
+        }
+    }
+    return true;
+}
+
+std::int64_t Area(const std::vector<SDL_Rect>& rects) {
+    std::int64_t a = 0;
+    for (const SDL_Rect& r : rects) a += static_cast<std::int64_t>(r.w) * r.h;
+    return a;
+}

@@ -1,0 +1,52 @@
+#pragma once
+// What one frame draws, as a list of transformed rectangles, and which part of the screen must be
+// drawn again when the next frame's list is compared with it. Every pixel outside that part is
+// the same in both frames; inside it, the frame is rebuilt from a saved image of the first
+// `base` commands (the layer below everything that moved), so the result is exactly that of a
+// full redraw.
+#include <SDL.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform/render/renderer_quad.h"
+
+struct DrawCommand {
+    SDL_Texture* texture = nullptr;  // null: a filled quad
+    std::uint64_t revision = 0;      // changes whenever the texture's pixels change
+    Quad::Corners corners{};
+    SDL_Color tint{};
+    std::optional<SDL_Rect> clip;    // drawn only inside it
+
+    bool operator==(const DrawCommand& o) const;
+    // The pixels the command can touch, with a margin for the renderer's rounding; clipped to
+    // the screen and its clip, possibly empty.
+    SDL_Rect Bounds(int width, int height) const;
+};
+
+using DrawList = std::vector<DrawCommand>;
+
+bool SameRect(const SDL_Rect& a, const SDL_Rect& b);
+bool SameClip(const std::optional<SDL_Rect>& a, const std::optional<SDL_Rect>& b);
+
+struct RedrawPlan {
+    bool nothing = false;          // the lists are the same: the screen already shows the frame
+    std::size_t base = 0;          // commands below this index come from the saved layer
+    std::vector<SDL_Rect> region;  // the screen to rebuild: the saved layer, then the commands
+    std::vector<bool> draw;        // per command of the new list: drawn in this frame
+};
+
+// The plan for showing `next` over a screen that shows `shown`, given a saved layer of the first
+// `base` commands of `shown`; none when that layer no longer lies under `next` (a full redraw).
+bool PlanRedraw(const DrawList& shown, const DrawList& next, std::size_t base, int width, int height, RedrawPlan& plan);
+
+// A number for one texture's contents, never given out twice in the process.
+std::uint64_t NextTextureSerial();
+
+// How many leading commands the two lists share.
+std::size_t CommonPrefix(const DrawList& a, const DrawList& b);
+
+// The number of pixels in a set of rectangles that do not overlap.
+std::int64_t Area(const std::vector<SDL_Rect>& rects);

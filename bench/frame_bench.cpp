@@ -1,11 +1,13 @@
 // One whole frame of the game as shipped, on its busiest screen (the lobby's five buses):
-// input, updates, sequences, delayed calls, tweens, drawing, the end of the frame. Drawn, it
-// reads beside the memory traffic of the frame's bytes (BM_FrameMemcpyBaseline); undrawn, as
-// headless frames are, beside the 1/60 s a frame may take ("x_realtime": simulated time per real time).
+// input, updates, sequences, delayed calls, tweens, drawing what changed, the end of the frame.
+// Drawn, its ratio is to copying the frame's bytes once; undrawn, as headless frames are, to the
+// 1/60 s a frame may take.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "app/application.h"
 #include "app/register_all.h"
@@ -17,6 +19,7 @@
 #include "platform/graphics/resources.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_loader.h"
+#include "ratio_report.h"
 
 namespace {
 constexpr float kStep = 1.0f / 60.0f;
@@ -69,13 +72,24 @@ void BM_GameFrameInTheLobby(benchmark::State& state) {
         state.SkipWithError("the shipped scene did not reach the lobby");
         return;
     }
+    std::vector<std::uint8_t> src(static_cast<std::size_t>(1920) * 1080 * 4, 7), dst(src.size());
+    double subject = 0, baseline = 0;
     for (auto _ : state) {
+        const auto t0 = bench::Clock::now();
         game.Frame(draw);
         benchmark::ClobberMemory();
+        const auto t1 = bench::Clock::now();
+        subject += bench::Seconds(t0, t1);
+        if (draw) {
+            std::memcpy(dst.data(), src.data(), src.size());
+            benchmark::DoNotOptimize(dst.data());
+            benchmark::ClobberMemory();
+            baseline += bench::Seconds(t1, bench::Clock::now());
+        }
     }
-    state.counters["x_realtime"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kStep, benchmark::Counter::kIsRate);
-    if (draw) state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 1920 * 1080 * 4);
+    // Drawn: against copying the frame's bytes once; undrawn: against the 1/60 s a frame may take.
+    if (draw) bench::Report(state, subject, baseline, 6);
+    else bench::Report(state, subject, static_cast<double>(state.iterations()) * kStep, 0.02);
 }
 BENCHMARK(BM_GameFrameInTheLobby)->ArgName("drawn")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 }  // namespace

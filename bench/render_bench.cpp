@@ -1,5 +1,7 @@
-// A whole headless draw, and the painter canvas's refresh, each beside the memory traffic of the
-// same bytes, so a result reads as a ratio. The game's own whole frame is in frame_bench.cpp.
+// The renderer's hot paths, each timed beside a baseline in the same loop so that the result reads
+// as a ratio (counter "ratio" against "limit"): a whole frame of 30 sprites against copying the
+// frame's bytes once, turned sprites against the same sprites upright, a frame where nothing moved,
+// and the painter canvas's refresh. The game's own frame is in frame_bench.cpp.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -17,8 +19,11 @@
 #include "platform/scene/scene.h"
 #include "platform/graphics/sprite_renderer.h"
 #include "platform/graphics/texture.h"
+#include "ratio_report.h"
 
 namespace {
+using bench::Clock;
+using bench::Seconds;
 constexpr int kW = 1920, kH = 1080;
 
 // Art written once into a temporary assets folder: a background and a few sprite shapes.
@@ -73,43 +78,104 @@ void BuildScene(Scene& scene, bool turned) {
     }
 }
 
-void BM_FullFrame30Sprites(benchmark::State& state) {
-    BenchAssets assets;
+Renderer::Options FullHd() {
     Renderer::Options o;
     o.width = kW;
     o.height = kH;
-    Renderer renderer(o);
-    Scene scene;
-    BuildScene(scene, state.range(0) != 0);
-    renderer.Draw(scene);  // rasterises the art once
-    for (auto _ : state) {
-        renderer.Draw(scene);
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kW * kH * 4);
+    return o;
 }
-BENCHMARK(BM_FullFrame30Sprites)->ArgName("turned")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// The limit: copying the frame's bytes once.
-void BM_FrameMemcpyBaseline(benchmark::State& state) {
-    std::vector<std::uint8_t> src(static_cast<std::size_t>(kW) * kH * 4, 7), dst(src.size());
-    for (auto _ : state) {
+// Copying the frame's bytes once: what a whole frame is measured against.
+struct FrameCopy {
+    std::vector<std::uint8_t> src = std::vector<std::uint8_t>(static_cast<std::size_t>(kW) * kH * 4, 7), dst = src;
+    double Time() {
+        const auto t0 = Clock::now();
         std::memcpy(dst.data(), src.data(), src.size());
         benchmark::DoNotOptimize(dst.data());
         benchmark::ClobberMemory();
+        return Seconds(t0, Clock::now());
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(src.size()));
-}
-BENCHMARK(BM_FrameMemcpyBaseline)->Unit(benchmark::kMillisecond);
+};
 
-// The painter's canvas shown through its 8-bit copy: a frame that changed one brush-sized
-// patch (argument 64) against one that changed everything (argument 0).
-void BM_CanvasRefresh(benchmark::State& state) {
+// Every frame drawn whole (as when everything moves), against the frame copy.
+void BM_WholeFrame30SpritesVsCopy(benchmark::State& state) {
+    BenchAssets assets;
+    Renderer renderer(FullHd());
+    renderer.SetRedraw(Renderer::Redraw::Whole);
+    Scene scene;
+    BuildScene(scene, state.range(0) != 0);
+    renderer.Draw(scene);  // rasterises the art once
+    FrameCopy copy;
+    double subject = 0, baseline = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        renderer.Draw(scene);
+        benchmark::ClobberMemory();
+        subject += Seconds(t0, Clock::now());
+        baseline += copy.Time();
+    }
+    bench::Report(state, subject, baseline, 6);
+}
+BENCHMARK(BM_WholeFrame30SpritesVsCopy)->ArgName("turned")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// 30 turned sprites against the same 30 upright, each frame drawn whole.
+void BM_TurnedVsUprightSprites(benchmark::State& state) {
+    BenchAssets assets;
+    Renderer turnedRenderer(FullHd()), uprightRenderer(FullHd());
+    turnedRenderer.SetRedraw(Renderer::Redraw::Whole);
+    uprightRenderer.SetRedraw(Renderer::Redraw::Whole);
+    Scene turned, upright;
+    BuildScene(turned, true);
+    turnedRenderer.Draw(turned);
+    BuildScene(upright, false);
+    uprightRenderer.Draw(upright);
+    double subject = 0, baseline = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        turnedRenderer.Draw(turned);
+        benchmark::ClobberMemory();
+        const auto t1 = Clock::now();
+        uprightRenderer.Draw(upright);
+        benchmark::ClobberMemory();
+        subject += Seconds(t0, t1);
+        baseline += Seconds(t1, Clock::now());
+    }
+    bench::Report(state, subject, baseline, 2);
+}
+BENCHMARK(BM_TurnedVsUprightSprites)->Unit(benchmark::kMillisecond);
+
+// A frame where one bus moved a little (argument 1) or nothing moved (0), drawing what changed,
+// against the frame copy.
+void BM_ChangedFrameVsCopy(benchmark::State& state) {
+    const bool moves = state.range(0) != 0;
+    BenchAssets assets;
+    Renderer renderer(FullHd());
+    Scene scene;
+    BuildScene(scene, false);
+    GameObject* bus = scene.Find("World/Bus14");
+    renderer.Draw(scene);
+    FrameCopy copy;
+    double subject = 0, baseline = 0;
+    int frame = 0;
+    for (auto _ : state) {
+        if (moves && bus) bus->SetLocalPosition({-8.0f + 2 * 3.2f + static_cast<float>(frame % 20) * 0.01f, -4.0f + 2 * 2.0f, 0});
+        const auto t0 = Clock::now();
+        renderer.Draw(scene);
+        benchmark::ClobberMemory();
+        subject += Seconds(t0, Clock::now());
+        baseline += copy.Time();
+        ++frame;
+    }
+    bench::Report(state, subject, baseline, moves ? 1 : 0.1);
+}
+BENCHMARK(BM_ChangedFrameVsCopy)->ArgName("moves")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The painter's canvas shown through its 8-bit copy after a frame that changed one brush-sized
+// patch (argument 64) or everything (0): its upload and the frame's drawing, against copying the
+// frame once (whole) or against the patch's share of that copy times the whole one's limit.
+void BM_CanvasRefreshVsCopy(benchmark::State& state) {
     const int patch = static_cast<int>(state.range(0));
-    Renderer::Options o;
-    o.width = kW;
-    o.height = kH;
-    Renderer renderer(o);
+    Renderer renderer(FullHd());
     Scene scene;
     GameObject& canvas = scene.CreateRoot("Canvas");
     canvas.SetLocalScale({0.01f, 0.01f, 1});
@@ -120,6 +186,8 @@ void BM_CanvasRefresh(benchmark::State& state) {
     tex->Apply();
     painted.AddComponent<Image>().sprite = Sprite::FromTexture(tex, {0, 0});
     renderer.Draw(scene);
+    FrameCopy copy;
+    double subject = 0, baseline = 0;
     int frame = 0;
     for (auto _ : state) {
         const Color c{static_cast<float>(frame % 2), 0.5f, 0.2f, 1};
@@ -130,27 +198,18 @@ void BM_CanvasRefresh(benchmark::State& state) {
         } else {
             tex->Fill(c);
         }
+        const auto t0 = Clock::now();
         tex->Apply();
         renderer.Draw(scene);
+        benchmark::ClobberMemory();
+        subject += Seconds(t0, Clock::now());
+        baseline += copy.Time();
         ++frame;
     }
+    // Cost in proportion to the area: the patch's share of the canvas is the share of the copy.
+    const double share = patch > 0 ? static_cast<double>(patch) * patch / (1600.0 * 900.0) : 1.0;
+    bench::Report(state, subject, baseline * share, 2);
 }
-BENCHMARK(BM_CanvasRefresh)->Arg(64)->Arg(0)->Unit(benchmark::kMillisecond);
-
-// The limit of a refresh: the changed region's half floats read and its 8-bit copy written,
-// plus the canvas's pixels drawn into the frame, each moved once.
-void BM_CanvasRefreshBaseline(benchmark::State& state) {
-    const std::size_t patch = static_cast<std::size_t>(state.range(0));
-    const std::size_t changed = patch > 0 ? patch * patch : std::size_t{1600} * 900;
-    const std::size_t bytes = changed * 8 + changed * 4 + std::size_t{1600} * 900 * 4;
-    std::vector<std::uint8_t> src(bytes, 7), dst(bytes);
-    for (auto _ : state) {
-        std::memcpy(dst.data(), src.data(), bytes);
-        benchmark::DoNotOptimize(dst.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
-}
-BENCHMARK(BM_CanvasRefreshBaseline)->Arg(64)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CanvasRefreshVsCopy)->Arg(64)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -6,9 +6,11 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/game_manager.h"
 #include "localisation/art_caption.h"
+#include "localisation/localization_manager.h"
 #include "platform/anim/skeleton_animation.h"
 #include "platform/graphics/label.h"
 #include "platform/graphics/texture.h"
@@ -30,6 +32,45 @@ class ArtCaptionTest : public GameSceneTest, public ::testing::WithParamInterfac
 protected:
     std::string Language() const override { return GetParam().language; }
     GameManager& Gm() { return Comp<GameManager>("GameManager"); }
+
+    // How wide the label draws, in pixels (0 when it draws nothing).
+    int DrawnWidth(Label& label) {
+        Renderer renderer({.headless = true, .width = kW, .height = kH});
+        if (!renderer.Ok()) return 0;
+        renderer.Draw(scene);
+        const auto with = renderer.ReadScreen();
+        const Color shown = label.color;
+        label.color.a = 0;
+        renderer.Draw(scene);
+        const auto without = renderer.ReadScreen();
+        label.color = shown;
+        int x0 = kW, x1 = -1;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const Color p = with->GetPixel(x, y), q = without->GetPixel(x, y);
+                if (std::fabs(p.r - q.r) + std::fabs(p.g - q.g) + std::fabs(p.b - q.b) < 0.1f) continue;
+                x0 = std::min(x0, x), x1 = std::max(x1, x);
+            }
+        return x1 < x0 ? 0 : x1 - x0 + 1;
+    }
+
+    // Every word the label may show fits its box whole: drawn in a box three times as wide it
+    // is no wider than in its own.
+    void ExpectEveryWordWhole(GameObject& o, const std::vector<std::string>& keys) {
+        Label& label = *o.GetComponent<Label>();
+        const std::string kept = label.text;
+        const Vec2 size = o.rect->size;
+        for (const std::string& key : keys) {
+            label.text = LocalizationManager::Instance()->GetLocalizedValue(key);
+            const int own = DrawnWidth(label);
+            o.rect->size = {size.x * 3, size.y};
+            const int wide = DrawnWidth(label);
+            o.rect->size = size;
+            EXPECT_GT(own, 0) << key;
+            EXPECT_LE(wide, own + 2) << label.text << " is cut to its box";
+        }
+        label.text = kept;
+    }
 
     // Where the label draws: the screen box of the pixels that change when it is cleared. The
     // box must lie inside `inside` (a world rectangle: centre and half sizes), and the text
@@ -75,6 +116,8 @@ TEST_P(ArtCaptionTest, TheBannerNamesThePackageOnItsBand) {
     // The band of the 600 x 200 banner: 484 x 124, its centre 12 above the banner's.
     const Vec3 banner = Obj("Canvas/MainLobby/GameSelect/TitleImage").Position();
     ExpectDrawnWithin(name, {banner.x, banner.y + 0.12f}, {2.42f, 0.62f});
+    ExpectEveryWordWhole(Obj("Canvas/MainLobby/GameSelect/TitleImage/Name"),
+                         {"package_tuvak", "package_orvel", "package_quindo", "package_sabrel", "package_fennik"});
 }
 
 TEST_P(ArtCaptionTest, TheCaptionWritesTheColourInItsWhiteAreaAndPopsInWithIt) {
@@ -95,6 +138,7 @@ TEST_P(ArtCaptionTest, TheCaptionWritesTheColourInItsWhiteAreaAndPopsInWithIt) {
     // The caption's white area: 250 x 110, its centre 70 right and 4 up of the caption's.
     const Vec3 c = caption.Position();
     ExpectDrawnWithin(label, {c.x + 0.70f, c.y + 0.04f}, {1.25f * 1.06f, 0.55f * 1.06f});
+    ExpectEveryWordWhole(word, {"colour_yellow", "colour_red", "colour_blue", "colour_green", "colour_white"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ArtCaptionTest,

@@ -37,6 +37,39 @@ check-scene: game
 test: build
 	@cd $(BUILD) && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ctest --output-on-failure -j $(JOBS) --timeout 600
 
+# The suite and the demo built with AddressSanitizer and UndefinedBehaviorSanitizer (float-to-int
+# overflow included); any report fails the run. A build of its own, beside the usual one.
+SANITIZE_BUILD ?= build-sanitize
+SANITIZE_ENV = SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# The real-window tests load and unload the X and GL client libraries, whose leaks show without
+# a library name to suppress them by: those run with every check but the leak check.
+REAL_WINDOW_TESTS = ^Window(Fit|Clip)[.]|RealWindow
+test-sanitize: setup
+	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWOBBLEBUS_SANITIZE=ON >/dev/null
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	@cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ASAN_OPTIONS=detect_leaks=1 \
+	  ctest --output-on-failure -j $(JOBS) --timeout 1800 -E '$(REAL_WINDOW_TESTS)'
+	@cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ASAN_OPTIONS=detect_leaks=0 \
+	  ctest --output-on-failure -j $(JOBS) --timeout 1800 -R '$(REAL_WINDOW_TESTS)'
+	@$(SANITIZE_ENV) ASAN_OPTIONS=detect_leaks=1 $(SANITIZE_BUILD)/wobblebus --demo --out $(SANITIZE_BUILD)/demo >/dev/null
+	@echo "test-sanitize: the suite and the demo ran clean under ASan and UBSan"
+
+# libFuzzer targets (clang) for every reader of outside input, seeded from the shipped assets:
+# `make fuzz` runs each for FUZZ_SECONDS, `make fuzz-ci` briefly; crashes, hangs, leaks and
+# memory over the cap fail the run, and the inputs that did it are kept in $(FUZZ_BUILD)/found.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 600
+fuzz-build: setup
+	@cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWOBBLEBUS_FUZZ=ON >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz
+
+fuzz: fuzz-build
+	@scripts/fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+fuzz-ci: fuzz-build
+	@scripts/fuzz $(FUZZ_BUILD) 20
+
 bench: build
 	@$(BUILD)/wobblebus_bench
 
@@ -60,4 +93,4 @@ screenshots: game
 	@for f in $(SCREENSHOTS); do cp $(BUILD)/screenshots/$$f.png dist/screenshots/; done
 
 clean:
-	@rm -rf $(BUILD) build-deb out
+	@rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) build-deb out

@@ -54,6 +54,16 @@ protected:
         painted.SetLocalPosition({300, 300, 0});
         painted.rect = UIRect{{128, 128}, {0.5f, 0.5f}};
         painted.AddComponent<Image>().sprite = Sprite::FromTexture(paint);
+        // A texture drawn a texel to a pixel (a quarter of a canvas unit here), under a half-clear
+        // veil: its painted pixels alone are rebuilt.
+        sheet = std::make_shared<Texture2D>(60, 40, TextureFormat::RGBAHalf);
+        sheet->Fill({1, 1, 0.9f, 1});
+        sheet->Apply();
+        GameObject& sheetObject = canvas.CreateChild("Sheet");
+        sheetObject.SetLocalPosition({400, -200, 0});
+        sheetObject.rect = UIRect{{240, 160}, {0.5f, 0.5f}};
+        sheetObject.AddComponent<Image>().sprite = Sprite::FromTexture(sheet);
+        MakeBox(canvas, "Veil", {440, -190, 0}, {100, 60}, Color{1, 0, 0, 0.5f});
         // A scroll window that cuts its content off at its edges.
         window = &canvas.CreateChild("Window");
         window->SetLocalPosition({-200, -300, 0});
@@ -82,7 +92,7 @@ protected:
     Renderer changed{Headless(kW, kH)}, whole{Headless(kW, kH)};
     GameObject *low = nullptr, *high = nullptr, *far = nullptr, *bus = nullptr, *window = nullptr, *card = nullptr;
     SpriteRenderer* busSprite = nullptr;
-    std::shared_ptr<Texture2D> paint;
+    std::shared_ptr<Texture2D> paint, sheet;
 };
 
 TEST_F(RedrawTest, EveryKindOfChangeGivesTheWholeFramesPixels) {
@@ -124,6 +134,21 @@ TEST_F(RedrawTest, EveryKindOfChangeGivesTheWholeFramesPixels) {
         {"a card scrolls inside its window", [&] { card->SetLocalPosition({60, 10, 0}); }},
         {"the window moves, and its edges with it", [&] { window->SetLocalPosition({-180, -290, 0}); }},
         {"the window narrows over a card that stays", [&] { window->rect->size = {200, 160}; }},
+        {"a texel painted on the sheet", [&] {
+             sheet->SetPixel(5, 30, kBlue);
+             sheet->Apply();
+         }},
+        {"the sheet painted under the veil, twice between frames", [&] {
+             sheet->SetPixel(40, 22, kRed);
+             sheet->Apply();
+             sheet->SetPixel(44, 18, kGreen);
+             sheet->Apply();
+         }},
+        {"the sheet painted while a sprite crosses it", [&] {
+             for (int x = 10; x < 50; ++x) sheet->SetPixel(x, 10, kGreen);
+             sheet->Apply();
+             bus->SetLocalPosition({1.7f, -2.0f, 0});
+         }},
         {"the bottom layer changes", [&] { scene.Find("Canvas/Sky")->GetComponent<Image>()->color = Color{1, 0.8f, 0.8f, 1}; }},
         {"the sprite moves over the changed bottom", [&] { bus->SetLocalPosition({0.5f, 0.2f, 0}); }},
     };
@@ -153,6 +178,19 @@ TEST_F(RedrawTest, ASmallMoveRebuildsASmallPart) {
     EXPECT_EQ(changed.Stats().part, 1u);
     EXPECT_GT(changed.Stats().lastPixels, 25 * 25);
     EXPECT_LT(changed.Stats().lastPixels, 40 * 40) << "the box's old and new place, with a small margin";
+}
+
+TEST_F(RedrawTest, APaintedTexelRebuildsOnlyItsPlace) {
+    changed.Draw(scene);
+    sheet->SetPixel(20, 20, kBlue);
+    sheet->Apply();
+    changed.Draw(scene);  // the layer under the sheet is saved on the first change
+    const auto before = changed.Stats().part;
+    sheet->SetPixel(21, 20, kRed);
+    sheet->Apply();
+    ExpectSameAsWhole("one texel");
+    EXPECT_EQ(changed.Stats().part, before + 1);
+    EXPECT_LT(changed.Stats().lastPixels, 10 * 10) << "the texel and a small margin, not the 60 x 40 sheet";
 }
 
 }  // namespace

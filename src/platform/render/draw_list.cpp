@@ -59,9 +59,11 @@ bool SameClip(const std::optional<SDL_Rect>& a, const std::optional<SDL_Rect>& b
     return a.has_value() == b.has_value() && (!a || SameRect(*a, *b));
 }
 
-SDL_Rect DrawCommand::Bounds(int width, int height) const {
-    const float xs[4] = {corners.bottomLeft.x, corners.bottomRight.x, corners.topLeft.x, corners.topRight.x};
-    const float ys[4] = {corners.bottomLeft.y, corners.bottomRight.y, corners.topLeft.y, corners.topRight.y};
+namespace {
+// The pixels four points can touch, with the margin, within the screen and the clip.
+SDL_Rect PointsBounds(const SDL_FPoint (&p)[4], const std::optional<SDL_Rect>& clip, int width, int height) {
+    const float xs[4] = {p[0].x, p[1].x, p[2].x, p[3].x};
+    const float ys[4] = {p[0].y, p[1].y, p[2].y, p[3].y};
     const auto [xmin, xmax] = std::minmax_element(xs, xs + 4);
     const auto [ymin, ymax] = std::minmax_element(ys, ys + 4);
     // Far outside the screen (or not a number): clamp before converting.
@@ -77,6 +79,30 @@ SDL_Rect DrawCommand::Bounds(int width, int height) const {
     if (!SDL_IntersectRect(&r, &*clip, &inside)) return {0, 0, 0, 0};
     return inside;
 }
+}  // namespace
+
+SDL_Rect DrawCommand::Bounds(int width, int height) const {
+    const SDL_FPoint p[4] = {corners.bottomLeft, corners.bottomRight, corners.topLeft, corners.topRight};
+    return PointsBounds(p, clip, width, height);
+}
+
+SDL_Rect DrawCommand::ChangedBounds(int width, int height) const {
+    // The texture's top-left texel is at the top-left corner, its rows run towards the bottom.
+    const SDL_FPoint o = corners.topLeft;
+    const SDL_FPoint u{corners.topRight.x - o.x, corners.topRight.y - o.y}, v{corners.bottomLeft.x - o.x, corners.bottomLeft.y - o.y};
+    auto at = [&](float fu, float fv) { return SDL_FPoint{o.x + fu * u.x + fv * v.x, o.y + fu * u.y + fv * v.y}; };
+    const float u0 = changed.x, v0 = changed.y, u1 = changed.x + changed.w, v1 = changed.y + changed.h;
+    const SDL_FPoint p[4] = {at(u0, v0), at(u1, v0), at(u0, v1), at(u1, v1)};
+    return PointsBounds(p, clip, width, height);
+}
+
+bool DrawCommand::OnlyPixelsChangedFrom(const DrawCommand& shown) const {
+    if (!texture || texture != shown.texture || previous != shown.revision || previous == 0 || !(changed.w > 0) || !(changed.h > 0))
+        return false;
+    DrawCommand same = *this;
+    same.revision = shown.revision;
+    return same == shown;
+}
 
 std::uint64_t NextTextureSerial() {
     static std::uint64_t serial = 0;
@@ -90,6 +116,12 @@ std::size_t CommonPrefix(const DrawList& a, const DrawList& b) {
     return k;
 }
 
+bool ExactWhenClipped(const DrawCommand& d, int width, int height) {
+    int w = 0, h = 0;
+    if (d.texture && SDL_QueryTexture(d.texture, nullptr, nullptr, &w, &h) != 0) return false;
+    return Quad::ExactWhenClipped(d.corners, w, h, width, height);
+}
+
 bool PlanRedraw(const DrawList& shown, const DrawList& next, std::size_t base, int width, int height, RedrawPlan& plan) {
     plan = RedrawPlan{};
     const std::size_t k = CommonPrefix(shown, next);
@@ -100,6 +132,7 @@ bool PlanRedraw(const DrawList& shown, const DrawList& next, std::size_t base, i
     }
     plan.base = base;
     plan.draw.assign(next.size(), false);
+    plan.clipped.assign(next.size(), false);
     // What changed: with as many commands as before, the pairs that differ; otherwise all
     // between the shared start and the shared end.
     std::size_t tail = 0;
@@ -107,9 +140,13 @@ bool PlanRedraw(const DrawList& shown, const DrawList& next, std::size_t base, i
     const std::size_t shownEnd = shown.size() - tail, nextEnd = next.size() - tail;
     const bool pairwise = shownEnd == nextEnd;
     for (std::size_t i = k; i < shownEnd; ++i)
-        if (!pairwise || !(shown[i] == next[i])) AddRect(plan.region, shown[i].Bounds(width, height));
-    for (std::size_t i = k; i < nextEnd; ++i)
-        if (!pairwise || !(shown[i] == next[i])) AddRect(plan.region, next[i].Bounds(width, height));
+        if (!pairwise || !(shown[i] == next[i] || next[i].OnlyPixelsChangedFrom(shown[i]))) AddRect(plan.region, shown[i].Bounds(width, height));
+    for (std::size_t i = k; i < nextEnd; ++i) {
+        if (pairwise && shown[i] == next[i]) continue;
+        // A texture whose pixels changed in one place: only that place is new.
+        if (pairwise && next[i].OnlyPixelsChangedFrom(shown[i])) AddRect(plan.region, next[i].ChangedBounds(width, height));
+        else AddRect(plan.region, next[i].Bounds(width, height));
+    }
     // Whatever the rebuilt part touches is drawn whole, so the part grows to hold it.
     for (bool grew = true; grew;) {
         grew = false;
@@ -118,6 +155,11 @@ bool PlanRedraw(const DrawList& shown, const DrawList& next, std::size_t base, i
             const SDL_Rect b = next[i].Bounds(width, height);
             if (!Touches(plan.region, b)) continue;
             plan.draw[i] = true;
+            // Drawn only inside the part when that gives its very pixels: the part keeps its size.
+            if (ExactWhenClipped(next[i], width, height)) {
+                plan.clipped[i] = true;
+                continue;
+            }
             // A rectangle that reaches past the part may bring in commands already looked at.
             if (!Contains(plan.region, b)) grew = true;
             AddRect(plan.region, b);

@@ -19,11 +19,19 @@ struct DrawCommand {
     Quad::Corners corners{};
     SDL_Color tint{};
     std::optional<SDL_Rect> clip;    // drawn only inside it
+    // The texture's pixels changed since `previous` only inside `changed` (fractions of its
+    // width and height, top row first); none when w is 0.
+    std::uint64_t previous = 0;
+    SDL_FRect changed{};
 
     bool operator==(const DrawCommand& o) const;
     // The pixels the command can touch, with a margin for the renderer's rounding; clipped to
     // the screen and its clip, possibly empty.
     SDL_Rect Bounds(int width, int height) const;
+    // The same, of the part of the texture inside `changed`.
+    SDL_Rect ChangedBounds(int width, int height) const;
+    // Only its pixels differ from `shown`, and only inside `changed`.
+    bool OnlyPixelsChangedFrom(const DrawCommand& shown) const;
 };
 
 using DrawList = std::vector<DrawCommand>;
@@ -36,11 +44,15 @@ struct RedrawPlan {
     std::size_t base = 0;          // commands below this index come from the saved layer
     std::vector<SDL_Rect> region;  // the screen to rebuild: the saved layer, then the commands
     std::vector<bool> draw;        // per command of the new list: drawn in this frame
+    std::vector<bool> clipped;     // per command drawn: drawn only inside the region (exactly so)
 };
 
 // The plan for showing `next` over a screen that shows `shown`, given a saved layer of the first
 // `base` commands of `shown`; none when that layer no longer lies under `next` (a full redraw).
 bool PlanRedraw(const DrawList& shown, const DrawList& next, std::size_t base, int width, int height, RedrawPlan& plan);
+
+// Whether the command drawn inside a clipping rectangle gives exactly its whole drawing's pixels.
+bool ExactWhenClipped(const DrawCommand& d, int width, int height);
 
 // A number for one texture's contents, never given out twice in the process.
 std::uint64_t NextTextureSerial();

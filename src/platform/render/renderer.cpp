@@ -247,13 +247,18 @@ struct Renderer::Impl {
         if (!tex || tint.a == 0) return;
         next.push_back({tex, revision, c, tint, clip});
     }
+    void Emit(const SpriteTextures::Drawn& t, const Quad::Corners& c, SDL_Color tint) {
+        if (!t.texture || tint.a == 0) return;
+        next.push_back({t.texture, t.revision, c, tint, clip, t.previous, t.changed});
+    }
     void EmitFilled(const Quad::Corners& c, SDL_Color color) {
         if (color.a == 0) return;
         next.push_back({nullptr, 0, c, color, clip});
     }
-    void Execute(const DrawCommand& d) {
-        if (!SameClip(d.clip, executedClip)) {
-            executedClip = d.clip;
+    void Execute(const DrawCommand& d) { Execute(d, d.clip); }
+    void Execute(const DrawCommand& d, const std::optional<SDL_Rect>& within) {
+        if (!SameClip(within, executedClip)) {
+            executedClip = within;
             SDL_RenderSetClipRect(renderer, executedClip ? &*executedClip : nullptr);
         }
         if (d.texture) Quad::DrawTexture(renderer, d.texture, d.corners, d.tint);
@@ -274,7 +279,7 @@ struct Renderer::Impl {
         const Quad::Corners c = Quad::Place(toPixels, x0, y0, x0 + sd->size.x, y0 + sd->size.y);
         if (Quad::OffScreen(c, width, height)) return;
         const SpriteTextures::Drawn t = sprites->For(*sd, PixelScale(c, sd->size));
-        Emit(t.texture, t.revision, c, Quad::ToSDL(tint));
+        Emit(t, c, Quad::ToSDL(tint));
     }
 
     void DrawImage(const GameObject& o, const Affine& world, const Image& img) {
@@ -300,7 +305,7 @@ struct Renderer::Impl {
         if (Quad::OffScreen(c, width, height)) return;
         if (!sd) return EmitFilled(c, Quad::ToSDL(img.color));
         const SpriteTextures::Drawn t = sprites->For(*sd, PixelScale(c, sd->size));
-        Emit(t.texture, t.revision, c, Quad::ToSDL(img.color));
+        Emit(t, c, Quad::ToSDL(img.color));
     }
 
     void DrawLabel(const GameObject& o, const Affine& world, const Label& label) {
@@ -479,8 +484,19 @@ void Renderer::Impl::Render() {
     layers->Restore(plan.region, base == 0);
     ++stats.part;
     stats.lastPixels = Area(plan.region);
-    for (std::size_t i = base; i < next.size(); ++i)
-        if (plan.draw[i]) Execute(next[i]);
+    for (std::size_t i = base; i < next.size(); ++i) {
+        if (!plan.draw[i]) continue;
+        if (!plan.clipped[i]) {
+            Execute(next[i]);
+            continue;
+        }
+        // The part's rectangles do not overlap: each pixel is drawn once, in the list's order.
+        const SDL_Rect b = next[i].Bounds(width, height);
+        for (const SDL_Rect& r : plan.region) {
+            SDL_Rect inside;
+            if (SDL_IntersectRect(&r, &b, &inside)) Execute(next[i], inside);
+        }
+    }
     shown.swap(next);
     unpresented.insert(unpresented.end(), plan.region.begin(), plan.region.end());
 }

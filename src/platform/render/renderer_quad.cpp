@@ -190,4 +190,13 @@ void DrawFilled(SDL_Renderer* r, const Corners& c, SDL_Color color) {
     }
     Triangles(r, nullptr, c, color);
 }
+bool ExactWhenClipped(const Corners& c, int texW, int texH, int width, int height) {
+    if (!Clip::InRange(c)) return false;
+    const Decomposed d = Decompose(c);
+    if (!d.drawable || !d.orthogonal || !d.upright) return false;
+    const SDL_Rect dst = Snap(d.rect);
+    if (dst.x < 0 || dst.y < 0 || dst.x + dst.w > width || dst.y + dst.h > height) return false;
+    if (texW == 0) return true;
+    return d.flip == SDL_FLIP_NONE && dst.w == texW && dst.h == texH;
+}
 }  // namespace Quad

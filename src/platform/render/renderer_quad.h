@@ -19,4 +19,9 @@ SDL_Color ToSDL(Color c);
 // The whole texture stretched over the corners, tinted (colour and alpha modulation).
 void DrawTexture(SDL_Renderer* r, SDL_Texture* tex, const Corners& c, SDL_Color tint);
 void DrawFilled(SDL_Renderer* r, const Corners& c, SDL_Color color);
+
+// Whether drawing the quad within a clipping rectangle gives exactly its unclipped pixels there:
+// a texture of `texW` x `texH` copied unscaled, unturned and unflipped (texW 0: a filled
+// rectangle), wholly on a `width` x `height` screen.
+bool ExactWhenClipped(const Corners& c, int texW, int texH, int width, int height);
 }  // namespace Quad

@@ -116,9 +116,12 @@ SpriteTextures::Drawn SpriteTextures::ForGame(const std::shared_ptr<Texture2D>& 
             SDL_UnlockTexture(g.texture);
         }
         g.version = src->Version();
+        g.previous = g.revision;
+        g.changed = {static_cast<float>(sdl.x) / static_cast<float>(w), static_cast<float>(sdl.y) / static_cast<float>(h),
+                     static_cast<float>(sdl.w) / static_cast<float>(w), static_cast<float>(sdl.h) / static_cast<float>(h)};
         g.revision = NextTextureSerial();
     }
-    return {g.texture, g.revision};
+    return {g.texture, g.revision, g.previous, g.changed};
 }
 
 std::map<std::string, SpriteTextures::Art, std::less<>>::iterator SpriteTextures::DropArt(

@@ -25,6 +25,10 @@ public:
     struct Drawn {
         SDL_Texture* texture = nullptr;
         std::uint64_t revision = 0;  // changes with the texture's pixels
+        // A game texture refreshed from `previous` only inside `changed` (fractions of its width
+        // and height, top row first; w 0: all of it or nothing known).
+        std::uint64_t previous = 0;
+        SDL_FRect changed{};
     };
     // The texture for drawing `sprite` at `pixelScale` screen pixels per sprite pixel; null
     // (logged once) when its art cannot be read.
@@ -50,6 +54,8 @@ private:
         SDL_Texture* texture = nullptr;
         std::uint64_t version = 0;
         std::uint64_t revision = 0;
+        std::uint64_t previous = 0;  // the revision before the last refresh
+        SDL_FRect changed{};         // what that refresh changed
         int width = 0, height = 0;
         std::uint64_t lastUsed = 0;
     };

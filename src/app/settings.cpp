@@ -5,14 +5,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "platform/base/log.h"
+#include "platform/base/resource_files.h"
+#include "platform/scene/json_limits.h"
 #include "platform/device/device.h"
 
 namespace {
 using nlohmann::json;
+constexpr std::uintmax_t kMaxBytes = 1 << 20;  // a few lines of settings; far more is no settings file
 
 std::optional<float> Volume(const json& j, const char* key, const std::filesystem::path& file) {
     const auto it = j.find(key);
@@ -46,18 +47,23 @@ Settings SettingsFile::Load() {
     kept_ = json::object();
     malformed_ = false;
     if (file_.empty()) return s;
-    std::ifstream in(file_, std::ios::binary);
-    if (!in) return s;  // no file yet: the defaults, silently
-    std::stringstream text;
-    text << in.rdbuf();
-    json j;
-    try {
-        j = json::parse(text.str());
-    } catch (const json::parse_error& e) {
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(file_, ec))) return s;  // no file yet: the defaults, silently
+    // Read as the assets are: a regular file, not too large, not nested without end.
+    std::string why;
+    const auto text = Resources::ReadRegularFile(file_, why, kMaxBytes);
+    if (!text) {
         malformed_ = true;
-        Log::Error(file_.string() + ": the settings are not valid JSON (" + e.what() + "); using the defaults");
+        Log::Error(file_.string() + ": the settings cannot be read (" + why + "); using the defaults");
         return s;
     }
+    auto parsed = JsonLimits::Parse(*text, why);
+    if (!parsed) {
+        malformed_ = true;
+        Log::Error(file_.string() + ": the settings are " + why + "; using the defaults");
+        return s;
+    }
+    const json j = std::move(*parsed);
     if (!j.is_object()) {
         malformed_ = true;
         Log::Error(file_.string() + ": the settings must be a JSON object; using the defaults");

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "app/settings.h"
+#include "platform/gallery/gallery.h"
 #include "guard.h"
 #include "support/engine_scene.h"
 
@@ -49,6 +51,38 @@ TEST(SettingsLimits, AFileThatCannotBeSettingsGivesTheDefaultsAndIsKept) {
         EXPECT_FALSE(settings.Save(changed)) << "not written over";
         EXPECT_TRUE(fs::exists(fs::symlink_status(file)));
     }
+}
+
+// Sets an environment variable for a scope, and puts it back.
+class EnvScope {
+public:
+    EnvScope(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) previous_ = old, had_ = true;
+        if (value) ::setenv(name, value, 1);
+        else ::unsetenv(name);
+    }
+    ~EnvScope() {
+        if (had_) ::setenv(name_, previous_.c_str(), 1);
+        else ::unsetenv(name_);
+    }
+    EnvScope(const EnvScope&) = delete;
+    EnvScope& operator=(const EnvScope&) = delete;
+
+private:
+    const char* name_;
+    std::string previous_;
+    bool had_ = false;
+};
+
+TEST(SettingsLimits, AFifoForTheUserFoldersFileDoesNotBlockASave) {
+    TempDir home, config;
+    ASSERT_EQ(::mkfifo((config.path() / "user-dirs.dirs").c_str(), 0600), 0);
+    const EnvScope homeVar("HOME", home.path().c_str()), configVar("XDG_CONFIG_HOME", config.path().c_str()),
+        picturesVar("XDG_PICTURES_DIR", nullptr);
+    const auto none = Gallery::SetPicturesFolder({});
+    const fs::path folder = Within(10, "finding the pictures folder", [] { return Gallery::PicturesFolder(); });
+    EXPECT_EQ(folder, home.path() / "Pictures") << "the usual place";
+    Gallery::SetPicturesFolder(none);
 }
 
 }  // namespace

@@ -4,12 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <utility>
 
 #include "platform/base/log.h"
+#include "platform/base/resource_files.h"
 #include "platform/base/trace.h"
 #include "platform/graphics/texture.h"
 
@@ -32,7 +33,11 @@ std::filesystem::path FromUserDirs(const std::filesystem::path& home) {
     if (const char* c = std::getenv("XDG_CONFIG_HOME"); c && *c && std::filesystem::path(c).is_absolute()) config = c;
     else if (!home.empty()) config = home / ".config";
     else return {};
-    std::ifstream in(config / "user-dirs.dirs");
+    // The user's own file: read only when it is a regular one, so a FIFO there cannot block a save.
+    std::string why;
+    const auto text = Resources::ReadRegularFile(config / "user-dirs.dirs", why, 1 << 20);
+    if (!text) return {};
+    std::istringstream in(*text);
     std::string line;
     while (std::getline(in, line)) {
         const std::string key = "XDG_PICTURES_DIR=";

@@ -13,7 +13,7 @@ constexpr float kStep = 1.25f;
 constexpr int kMaxRaster = 4096;
 constexpr std::uint64_t kKeepFrames = 300;  // about five seconds of frames unused
 // Headless runs draw rarely, so age alone keeps rasters long: cap their memory too.
-constexpr std::size_t kArtBudget = std::size_t{256} << 20;
+constexpr std::size_t kArtBudget = std::size_t{48} << 20;
 }  // namespace
 
 SpriteTextures::~SpriteTextures() {

@@ -17,6 +17,7 @@
 #include "platform/render/renderer_quad.h"
 #include "platform/render/renderer_sprites.h"
 #include "platform/render/renderer_text.h"
+#include "platform/render/renderer_turned.h"
 #include "platform/scene/scene.h"
 #include "platform/anim/skeleton_animation.h"
 #include "platform/graphics/sprite_renderer.h"
@@ -257,6 +258,13 @@ struct Renderer::Impl {
     }
     void Execute(const DrawCommand& d) { Execute(d, d.clip); }
     void Execute(const DrawCommand& d, const std::optional<SDL_Rect>& within) {
+        if (d.texture && Turned::Wanted(d.corners)) {
+            const SDL_Rect frame{0, 0, width, height};
+            SDL_Rect area = frame;
+            if (within && !SDL_IntersectRect(&*within, &frame, &area)) return;
+            SDL_RenderFlush(renderer);  // what came before is on the surface first
+            if (Turned::Draw(d.texture, d.corners, d.tint, surface, area)) return;
+        }
         if (!SameClip(within, executedClip)) {
             executedClip = within;
             SDL_RenderSetClipRect(renderer, executedClip ? &*executedClip : nullptr);

@@ -66,7 +66,13 @@ SpriteTextures::Drawn SpriteTextures::ForArt(const SpriteData& sprite, float pix
     }
     std::string error;
     const Raster::SurfacePtr surface = Raster::Load(sprite.file, w, h, error);
-    SDL_Texture* tex = surface ? SDL_CreateTextureFromSurface(renderer_, surface.get()) : nullptr;
+    // Streaming, so that a turned sprite's texels can be read where they are.
+    SDL_Texture* tex = surface ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, surface->w, surface->h)
+                               : nullptr;
+    if (tex && (surface->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_UpdateTexture(tex, nullptr, surface->pixels, surface->pitch) != 0)) {
+        SDL_DestroyTexture(tex);
+        tex = SDL_CreateTextureFromSurface(renderer_, surface.get());
+    }
     if (!tex) {
         Log::Error("cannot draw sprite \"" + sprite.name + "\": " + (surface ? std::string(SDL_GetError()) : error));
         failed_.insert(key);

@@ -73,7 +73,9 @@ SCENE_NOTES = """
   sprites are also usable directly.
 - **Opening** (`IntroVideo` may use `Opening.json`): full-screen, origin at the screen's middle.
 - **ResultAni** (`ResultAni.json`): full-screen, origin at the screen's middle; "animation"
-  lasts 3.6 s, so all 30 celebration effects (the last at 2.9 s) appear.
+  lasts 3.6 s, so all 30 celebration effects (the last at 2.9 s) appear. It frames the finished
+  work rather than covering it: rainbows in the upper corners, the star at the top, the buses in a
+  row along the bottom, left of the shape game's waiting bus.
 """
 
 

@@ -11,6 +11,15 @@ import random
 from art_buses import (PACKAGES, COLOUR_NAMES, BUS_RIG, BUS_HEIGHT)
 import art_shape
 
+# The celebration's layout, canvas units from the screen's middle (y up). The rainbows (pivot
+# bottom centre, 1000x520) stand in the upper corners; the buses' ground line and hops stay below
+# the work's bottom (the picture's, -280), the star above its top (360), and the last bus ends left
+# of the waiting bus of the shape game (420).
+RESULT_RAINBOW_X, RESULT_RAINBOW_Y, RESULT_RAINBOW_SCALE = 720, 110, 0.4
+RESULT_BURST_Y, RESULT_BURST_SCALE = 480, 0.35
+RESULT_BUS_X0, RESULT_BUS_STEP, RESULT_BUS_Y, RESULT_BUS_SCALE = -780, 260, -515, 0.42
+RESULT_BUS_HOP = 70
+
 FX_NAMES = ["RESULT", "HIDDEN_CATCH_TOUCH", "PACKAGE_SELECT", "WATER_YELLOW", "WATER_RED",
             "WATER_BLUE", "WATER_GREEN", "WATER_WHITE"]
 NUMS = ("x", "y", "rot", "sx", "sy", "alpha")
@@ -539,45 +548,57 @@ def waiting(pkg):
 
 
 def result():
-    sk = Skel("result celebration (ResultAni): five buses under a rainbow")
+    # The child's work holds the middle of the screen (the house and the player's bus, the
+    # coloured picture), so the celebration frames it: a rainbow in each upper corner, the star
+    # above, the buses in a row along the bottom, left of where the shape game's bus waits.
+    sk = Skel("result celebration (ResultAni): five buses and two rainbows around the work")
     rnd = random.Random(5)
-    sk.bone("rainbow", "", "FX/rainbow", y=-260, sx=1.25, sy=1.25, order=0)
-    sk.bone("burst", "", "FX/result_burst", y=220, order=40)
+    for side, x in (("l", -RESULT_RAINBOW_X), ("r", RESULT_RAINBOW_X)):
+        sk.bone(f"rainbow_{side}", "", "FX/rainbow", x=x, y=RESULT_RAINBOW_Y,
+                sx=RESULT_RAINBOW_SCALE, sy=RESULT_RAINBOW_SCALE, order=0)
+    sk.bone("burst", "", "FX/result_burst", y=RESULT_BURST_Y, order=40)
     buses = []
     for i, pkg in enumerate(PACKAGES):
-        buses.append(Bus(sk, p=f"b{i}_", x=-640 + 320 * i, y=-420, scale=0.6, order=10 + i * 5,
-                         body=body_of(pkg)))
+        buses.append(Bus(sk, p=f"b{i}_", x=RESULT_BUS_X0 + RESULT_BUS_STEP * i, y=RESULT_BUS_Y,
+                         scale=RESULT_BUS_SCALE, order=10 + i * 5, body=body_of(pkg)))
     confetti = []
     for k in range(14):
         name = f"confetti_{k}"
+        side = -1 if k % 2 else 1
         sk.bone(name, "", f"FX/confetti_{k % 5}" if k % 3 else f"FX/star_{k % 5}",
-                x=rnd.uniform(-900, 900), y=620, order=50)
+                x=side * rnd.uniform(560, 900), y=620, order=50)
         confetti.append(name)
     D = 3.6
-    a = sk.anim("animation", D, "once: rainbow rises, star bursts, buses hop in a wave, confetti")
-    a.track("rainbow", "sy", [(0, 0), (0.5, 1.35), (0.7, 1.25)])
-    a.track("rainbow", "sx", [(0, 1.25)])
-    a.track("rainbow", "alpha", [(0, 1), (3.3, 1), (3.6, 0)])
-    a.track("burst", "sx", [(0, 0), (0.45, 1.4), (0.65, 1.1), (3.6, 1.2)])
-    a.track("burst", "sy", [(0, 0), (0.45, 1.4), (0.65, 1.1), (3.6, 1.2)])
+    s = RESULT_RAINBOW_SCALE
+    a = sk.anim("animation", D, "once: rainbows rise, star bursts, buses hop in a wave, confetti")
+    for side in ("l", "r"):
+        a.track(f"rainbow_{side}", "sy", [(0, 0), (0.5, s * 1.08), (0.7, s)])
+        a.track(f"rainbow_{side}", "sx", [(0, s)])
+        a.track(f"rainbow_{side}", "alpha", [(0, 1), (3.3, 1), (3.6, 0)])
+    b = RESULT_BURST_SCALE
+    a.track("burst", "sx", [(0, 0), (0.45, b * 1.25), (0.65, b), (3.6, b * 1.08)])
+    a.track("burst", "sy", [(0, 0), (0.45, b * 1.25), (0.65, b), (3.6, b * 1.08)])
     a.track("burst", "rot", [(0, 0), (3.6, -200)])
     a.track("burst", "alpha", [(0, 1), (3.3, 1), (3.6, 0)])
     for i, bus in enumerate(buses):
         bus.look(a, 0, body_of(PACKAGES[i]), mouth="open", eyes="eye_closed")
         t = 0.3 + 0.12 * i
         while t + 0.95 < 3.3:
-            t = bus.hop(a, t, height=150, up=0.25, tilt=8 if i % 2 else -8) + 0.1
+            t = bus.hop(a, t, height=RESULT_BUS_HOP, up=0.25, tilt=6 if i % 2 else -6) + 0.1
         bus.wheels(a, 0, D, 3)
         bus.wave(a, 0.5 + 0.1 * i, 3.1, swing=30, period=0.28)
         bus.fade(a, 3.3, 3.6)
     for k, name in enumerate(confetti):
         x0 = sk.bones[[b["name"] for b in sk.bones].index(name)]["x"]
         t0 = rnd.uniform(0.1, 1.2)
-        drift = rnd.uniform(-160, 160)
-        a.track(name, "y", [(0, 620), (t0, 620), (min(D, t0 + 2.4), -620)])
-        a.track(name, "x", [(0, x0), (t0, x0), (min(D, t0 + 1.2), x0 + drift),
-                            (min(D, t0 + 2.4), x0 - drift * 0.5)])
-        a.track(name, "rot", [(0, 0), (t0, 0), (min(D, t0 + 2.4), rnd.choice((-1, 1)) * 540)])
+        drift = rnd.uniform(-60, 60)
+        t1 = min(D, t0 + 2.0)
+        # they flutter down beside the work and are gone above the waiting bus
+        a.track(name, "y", [(0, 620), (t0, 620), (t1, 160)])
+        a.track(name, "x", [(0, x0), (t0, x0), (min(D, t0 + 1.0), x0 + drift),
+                            (t1, x0 - drift * 0.5)])
+        a.track(name, "rot", [(0, 0), (t0, 0), (t1, rnd.choice((-1, 1)) * 540)])
+        a.track(name, "alpha", [(0, 1), (t0 + 1.4, 1), (t1, 0)])
     return sk
 
 

@@ -184,6 +184,27 @@ TEST_F(CoreTest, EffectAppearsAfterItsDelayAtItsWorldPlaceUnderTheEffectParent) 
     EXPECT_EQ(EffectCount(), 1u) << "without CustomFX an effect stays until cleared";
 }
 
+// The copy keeps the template's placement in the world under a turned and scaled effect parent:
+// its size and turn on screen are the template's, only its position is set.
+TEST_F(CoreTest, EffectCopyKeepsItsWorldTurnAndSizeUnderTheEffectParent) {
+    Build();
+    fxParent->SetLocalEuler({0, 0, 90});
+    GameObject& tmpl = *gm->FXList[static_cast<std::size_t>(FXName::RESULT)];
+    tmpl.SetLocalEuler({0, 0, 30});  // its scale is 3
+    const Vec3 pos{-2.0f, 3.0f, 0};
+    gm->PlayFX(FXName::RESULT, pos, 0);
+    Frame();
+    ASSERT_EQ(EffectCount(), 1u);
+    const GameObject& copy = *fxParent->Child(0);
+    EXPECT_EQ(copy.Parent(), fxParent);
+    EXPECT_LT(Vec3::Distance(copy.Position(), pos), 1e-4f);
+    EXPECT_NEAR(copy.LossyScale().x, 3.0f, 1e-4f);
+    EXPECT_NEAR(copy.LossyScale().y, 3.0f, 1e-4f);
+    EXPECT_NEAR(copy.WorldRotationZ(), 30.0f, 1e-3f);
+    EXPECT_NEAR(copy.LocalScale().x, 1.5f, 1e-4f) << "the parent's scale 2 is taken out";
+    EXPECT_NEAR(copy.LocalEuler().z, -60.0f, 1e-3f) << "and its turn";
+}
+
 TEST_F(CoreTest, CustomFXResetsTheScaleAndRemovesItsCopyAfterItsTime) {
     Build();
     gm->PlayFX(FXName::WATER_BLUE, {0, 0, 0}, 0);

@@ -43,6 +43,7 @@ void FakeGame::OnClickBackBtn() {
     calls->push_back(label + ".OnClickBackBtn");
     Close();
     GameManager::Instance()->OpenMainLobbyGameSelect();
+    if (afterBack) afterBack();
 }
 
 Sequence FakeGame::Co_OpenResult() {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ public:
     std::vector<std::string>* calls = nullptr;
     std::string label;
     ::GameType gameTypeAtInit = ::GameType::NONE;
+    // Runs at the end of the back step, for a game that starts something there.
+    std::function<void()> afterBack;
 
     void Init() override;
     void Close() override;

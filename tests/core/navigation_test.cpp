@@ -114,6 +114,25 @@ INSTANTIATE_TEST_SUITE_P(
                  }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The clip's end by back stops the manager's sequences before the game steps back, so what the
+// game's back step starts on the manager runs; only the clip's timer is gone.
+TEST_F(CoreTest, BackDuringTheClipStopsTheManagersSequencesBeforeTheGameStepsBack) {
+    Build();
+    InClip(*this);
+    games[0]->afterBack = [this] { gm->PlayFX(FXName::PACKAGE_SELECT, {1, 1, 0}, 0.2f); };
+    gm->PlayFX(FXName::RESULT, {0, 0, 0}, 0.5f);  // waiting when back comes
+    Clear();
+    gm->ClickBackButton();
+    EXPECT_EQ(calls, (std::vector<std::string>{"game0.OnClickBackBtn", "game0.Close"}));
+    Seconds(1.0f);
+    const auto fx = Events("fx");
+    ASSERT_EQ(fx.size(), 1u) << "the effect started by the back step appears, the earlier one never";
+    EXPECT_EQ(std::get<std::string>(*fx[0].event.Find("name")), "PACKAGE_SELECT");
+    calls.clear();
+    Seconds(50);
+    EXPECT_TRUE(calls.empty()) << "the clip's timer never ends the clip a second time";
+}
+
 struct HomeCase {
     const char* name;
     std::function<void(CoreTest&)> arrange;

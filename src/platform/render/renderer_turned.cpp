@@ -92,11 +92,11 @@ bool Draw(SDL_Texture* tex, const Quad::Corners& c, SDL_Color tint, SDL_Surface*
             const std::uint32_t w00 = (256 - fx) * (256 - fy), w10 = fx * (256 - fy), w01 = (256 - fx) * fy, w11 = fx * fy;  // sum 65536
             if (plain && (p00 & p10 & p01 & p11) >> 24 == 255) {
                 // Opaque all round and untinted: the mixed colour is the pixel.
-                const auto mix = [&](int shift) {
-                    return (w00 * ((p00 >> shift) & 255) + w10 * ((p10 >> shift) & 255) + w01 * ((p01 >> shift) & 255) +
-                            w11 * ((p11 >> shift) & 255) + 32768) >> 16;
-                };
-                const std::uint32_t hi = mix(16), g = mix(8), lo = mix(0);
+                const std::uint32_t hi = (w00 * ((p00 >> 16) & 255) + w10 * ((p10 >> 16) & 255) + w01 * ((p01 >> 16) & 255) +
+                                          w11 * ((p11 >> 16) & 255) + 32768) >> 16;
+                const std::uint32_t g = (w00 * ((p00 >> 8) & 255) + w10 * ((p10 >> 8) & 255) + w01 * ((p01 >> 8) & 255) +
+                                         w11 * ((p11 >> 8) & 255) + 32768) >> 16;
+                const std::uint32_t lo = (w00 * (p00 & 255) + w10 * (p10 & 255) + w01 * (p01 & 255) + w11 * (p11 & 255) + 32768) >> 16;
                 row[x] = 0xff000000u | ((argb ? hi : lo) << 16) | (g << 8) | (argb ? lo : hi);
                 continue;
             }
@@ -104,11 +104,10 @@ bool Draw(SDL_Texture* tex, const Quad::Corners& c, SDL_Color tint, SDL_Surface*
             const std::uint32_t a00 = p00 >> 24, a10 = p10 >> 24, a01 = p01 >> 24, a11 = p11 >> 24;
             const std::uint32_t q00 = (w00 * a00) >> 8, q10 = (w10 * a10) >> 8, q01 = (w01 * a01) >> 8, q11 = (w11 * a11) >> 8;
             const std::uint32_t a = q00 + q10 + q01 + q11;  // alpha * 256
-            const auto mix = [&](int shift) {
-                return (q00 * ((p00 >> shift) & 255) + q10 * ((p10 >> shift) & 255) + q01 * ((p01 >> shift) & 255) + q11 * ((p11 >> shift) & 255)) >> 8;
-            };
             // Alpha times colour (each 0..255), in the target's order.
-            const std::uint32_t hi = mix(16), g = mix(8), lo = mix(0);
+            const std::uint32_t hi = (q00 * ((p00 >> 16) & 255) + q10 * ((p10 >> 16) & 255) + q01 * ((p01 >> 16) & 255) + q11 * ((p11 >> 16) & 255)) >> 8;
+            const std::uint32_t g = (q00 * ((p00 >> 8) & 255) + q10 * ((p10 >> 8) & 255) + q01 * ((p01 >> 8) & 255) + q11 * ((p11 >> 8) & 255)) >> 8;
+            const std::uint32_t lo = (q00 * (p00 & 255) + q10 * (p10 & 255) + q01 * (p01 & 255) + q11 * (p11 & 255)) >> 8;
             const std::uint32_t r = argb ? hi : lo, b = argb ? lo : hi;
             const std::uint32_t alpha = (a * ta + 127 * 256) / (255 * 256);  // 0..255, tinted
             if (alpha == 0) continue;

@@ -35,7 +35,7 @@ public:
     void Draw(const Scene& scene);
     // Shows the frame in the window, when it changed since the last present.
     void Present();
-    // The window lost what it showed (exposed): the next frame is drawn whole and presented.
+    // The window lost what it showed (exposed): the next Present shows the whole frame.
     void Invalidate();
     // Whole: every frame drawn from nothing (to check the changed-part drawing against).
     enum class Redraw { Changed, Whole };

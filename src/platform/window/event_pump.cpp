@@ -52,6 +52,12 @@ bool Pump(Renderer& renderer, const Commands& commands) {
                         if (w > 0 && h > 0) renderer.HandleResize(w, h);
                         break;
                     }
+                    case SDL_WINDOWEVENT_EXPOSED:
+                        // The system lost what the window showed: shown again at once, even while
+                        // the game holds still and draws nothing.
+                        renderer.Invalidate();
+                        renderer.Present();
+                        break;
                     case SDL_WINDOWEVENT_MINIMIZED: tell(WindowPresence::Change::Minimised); break;
                     case SDL_WINDOWEVENT_RESTORED:
                     case SDL_WINDOWEVENT_MAXIMIZED: tell(WindowPresence::Change::Restored); break;

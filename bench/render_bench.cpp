@@ -170,26 +170,25 @@ void BM_ChangedFrameVsCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_ChangedFrameVsCopy)->ArgName("moves")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// The painter's canvas shown through its 8-bit copy after a frame that changed one brush-sized
-// patch (argument 64) or everything (0): its upload and the frame's drawing, against copying the
-// frame once (whole) or against the patch's share of that copy times the whole one's limit.
-void BM_CanvasRefreshVsCopy(benchmark::State& state) {
-    const int patch = static_cast<int>(state.range(0));
-    Renderer renderer(FullHd());
+// The painter's canvas shown through its 8-bit copy: its upload and the frame's drawing.
+struct PaintedCanvas {
+    Renderer renderer{FullHd()};
     Scene scene;
-    GameObject& canvas = scene.CreateRoot("Canvas");
-    canvas.SetLocalScale({0.01f, 0.01f, 1});
-    GameObject& painted = canvas.CreateChild("Painter");
-    painted.rect = UIRect{{1600, 900}, {0.5f, 0.5f}};
-    auto tex = std::make_shared<Texture2D>(1600, 900, TextureFormat::RGBAHalf);
-    tex->Fill({1, 1, 1, 1});
-    tex->Apply();
-    painted.AddComponent<Image>().sprite = Sprite::FromTexture(tex, {0, 0});
-    renderer.Draw(scene);
-    FrameCopy copy;
-    double subject = 0, baseline = 0;
+    std::shared_ptr<Texture2D> tex = std::make_shared<Texture2D>(1600, 900, TextureFormat::RGBAHalf);
     int frame = 0;
-    for (auto _ : state) {
+
+    PaintedCanvas() {
+        GameObject& canvas = scene.CreateRoot("Canvas");
+        canvas.SetLocalScale({0.01f, 0.01f, 1});
+        GameObject& painted = canvas.CreateChild("Painter");
+        painted.rect = UIRect{{1600, 900}, {0.5f, 0.5f}};
+        tex->Fill({1, 1, 1, 1});
+        tex->Apply();
+        painted.AddComponent<Image>().sprite = Sprite::FromTexture(tex, {0, 0});
+        renderer.Draw(scene);
+    }
+    // Paints a `patch`-sized square (0: everything), then times its refresh.
+    double Refresh(int patch) {
         const Color c{static_cast<float>(frame % 2), 0.5f, 0.2f, 1};
         if (patch > 0) {
             const int x0 = (frame * 37) % (1600 - patch), y0 = (frame * 53) % (900 - patch);
@@ -198,18 +197,40 @@ void BM_CanvasRefreshVsCopy(benchmark::State& state) {
         } else {
             tex->Fill(c);
         }
+        ++frame;
         const auto t0 = Clock::now();
         tex->Apply();
         renderer.Draw(scene);
         benchmark::ClobberMemory();
-        subject += Seconds(t0, Clock::now());
-        baseline += copy.Time();
-        ++frame;
+        return Seconds(t0, Clock::now());
     }
-    // Cost in proportion to the area: the patch's share of the canvas is the share of the copy.
-    const double share = patch > 0 ? static_cast<double>(patch) * patch / (1600.0 * 900.0) : 1.0;
-    bench::Report(state, subject, baseline * share, 2);
+};
+
+// A refresh of everything against copying the frame once.
+void BM_CanvasRefreshVsCopy(benchmark::State& state) {
+    PaintedCanvas painted;
+    FrameCopy copy;
+    double subject = 0, baseline = 0;
+    for (auto _ : state) {
+        subject += painted.Refresh(0);
+        baseline += copy.Time();
+    }
+    bench::Report(state, subject, baseline, 2);
 }
-BENCHMARK(BM_CanvasRefreshVsCopy)->Arg(64)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CanvasRefreshVsCopy)->Unit(benchmark::kMillisecond);
+
+// A 64-pixel patch's refresh against the whole canvas's, scaled by the patch's share of the
+// canvas: 1 when the cost follows the painted area exactly.
+void BM_CanvasPatchVsWholeByArea(benchmark::State& state) {
+    constexpr int kPatch = 64;
+    PaintedCanvas patch, whole;
+    double subject = 0, baseline = 0;
+    for (auto _ : state) {
+        subject += patch.Refresh(kPatch);
+        baseline += whole.Refresh(0);
+    }
+    bench::Report(state, subject, baseline * (kPatch * kPatch) / (1600.0 * 900.0), 2);
+}
+BENCHMARK(BM_CanvasPatchVsWholeByArea)->Unit(benchmark::kMillisecond);
 
 }  // namespace

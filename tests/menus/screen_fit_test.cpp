@@ -201,27 +201,84 @@ protected:
             }
         }
     }
+
+    // Korean is drawn in Hangul glyphs, not in the empty boxes of a font without them: each
+    // shown label with Hangul draws otherwise than with its syllables swapped for a character no
+    // font has (which shows the missing-glyph box), and draws something.
+    void ExpectHangulDrawn(const char* screen) {
+        if (Language() != "ko") return;
+        SCOPED_TRACE(screen);
+        std::vector<GameObject*> labels;
+        for (const auto& root : scene.Roots())
+            if (root->Name() == "Canvas" || root->Name() == "OverlayCanvas") CollectLabels(*root, labels);
+        constexpr int w = 960, h = 540;
+        Renderer renderer({.headless = true, .width = w, .height = h});
+        ASSERT_TRUE(renderer.Ok()) << renderer.Error();
+        int hangulLabels = 0;
+        for (GameObject* o : labels) {
+            if (!o->ActiveInHierarchy()) continue;
+            Label& label = *o->GetComponent<Label>();
+            const std::string text = label.text;
+            std::string missing;  // every syllable (U+AC00..U+D7A3, three bytes from 0xEA) as U+E000
+            for (std::size_t i = 0; i < text.size();) {
+                const auto lead = static_cast<unsigned char>(text[i]);
+                if (lead >= 0xEA && lead <= 0xED && i + 2 < text.size()) {
+                    missing += "\xEE\x80\x80";
+                    i += 3;
+                } else {
+                    missing += text[i++];
+                }
+            }
+            if (missing == text) continue;
+            ++hangulLabels;
+            const auto frame = [&](const std::string& t, float alpha) {
+                const Color shown = label.color;
+                label.text = t;
+                label.color.a = alpha;
+                renderer.Draw(scene);
+                label.text = text;
+                label.color = shown;
+                return renderer.ReadScreen();
+            };
+            const auto hangul = frame(text, label.color.a), boxes = frame(missing, label.color.a), none = frame(text, 0);
+            int drawn = 0, unlike = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    if (Differs(hangul->GetPixel(x, y), none->GetPixel(x, y))) ++drawn;
+                    if (Differs(hangul->GetPixel(x, y), boxes->GetPixel(x, y))) ++unlike;
+                }
+            if (drawn == 0) continue;  // off the screen or under a question
+            EXPECT_GT(unlike, drawn / 3) << o->Path() << " \"" << text << "\" looks like missing-glyph boxes";
+        }
+        EXPECT_GT(hangulLabels, 0) << "the screen shows Korean";
+    }
 };
 
 TEST_P(LabelFitTest, EveryScreensLabelsStayInTheirBoxes) {
     Run(Comp<SkeletonAnimation>("Canvas/IntroVideo").Duration("animation") + 0.6f);
     ExpectLabelsInTheirBoxes("notice");
+    ExpectHangulDrawn("notice");
     Run(3.0f);
     ExpectLabelsInTheirBoxes("title");
+    ExpectHangulDrawn("title");
     Tap(Obj("Canvas/Intro/StartBtn"));
     Run(1.5f);
     ExpectLabelsInTheirBoxes("packages");
+    ExpectHangulDrawn("packages");
     BackKey();
     Run(0.5f);
     ExpectLabelsInTheirBoxes("quit question", &Obj(kPopup));
+    ExpectHangulDrawn("quit question");
     Tap(Obj(kPopup + "/Panel/CancelBtn"));
     Run(0.5f);
     Tap(Obj("Canvas/MainLobby/PackageSelect/PackageScroll/ScrollContent/Package_fennik"));
     Run(2.5f);
     ExpectLabelsInTheirBoxes("game selection");
+    ExpectHangulDrawn("game selection");
     Tap(Obj("Canvas/MainLobby/GameSelect/GameBtn0"));
     Run(1.5f);
     ExpectLabelsInTheirBoxes("shape game");
+    ExpectHangulDrawn("shape game");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, LabelFitTest, ::testing::Values("en", "ko"),

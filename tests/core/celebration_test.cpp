@@ -124,6 +124,42 @@ TEST_F(CoreTest, CelebrationWithNetworkHandsOverToTheClip) {
     EXPECT_EQ(gm->GameType(), GameType::JIGSAW_PUZZLE);
 }
 
+// At half speed every wait of the celebration is counted in game time: the effects come a tenth
+// of a game second (two tenths of a real one) apart, the character's animation keeps step with
+// the game clock, the lock holds for the animation's 3.6 game seconds (7.2 real ones), and a
+// self-removing effect lasts its time in game seconds.
+TEST_F(CoreTest, AtHalfSpeedTheCelebrationWaitsInGameTime) {
+    Build();
+    scene.Clock().timeScale = 0.5f;
+    gm->SelectPackage(PackageType::orvel);
+    gm->OpenGame(0);
+    gm->FunctionBtnActive(false);
+    gm->SetButtonInActive(true);
+    gm->OpenResult();
+    gm->PlayFX(FXName::WATER_RED, {0, 0, 0}, 0);  // removes itself after 0.5 s
+    Clear();
+    const double start = scene.Clock().gameTime, realStart = scene.Clock().realTime;
+    int realFrames = 0;
+    while (gm->ButtonInActive() && realFrames < 1000) {
+        Frame();
+        ++realFrames;
+        if (realFrames == 120) {
+            EXPECT_NEAR(resultAni->CurrentTime(), 1.0, 2 * kFrame) << "two real seconds are one of the animation's";
+        }
+    }
+    EXPECT_NEAR(scene.Clock().realTime - realStart, 7.2, 2 * kFrame);
+    EXPECT_NEAR(scene.Clock().gameTime - start, 3.6, kFrame);
+    const auto fx = Events("fx");
+    ASSERT_EQ(fx.size(), 31u) << "the splash and the thirty";
+    for (std::size_t k = 1; k < fx.size(); ++k) {
+        EXPECT_NEAR(fx[k].time - start, 0.1 * static_cast<double>(k - 1), kFrame) << k;
+    }
+    const auto destroyed = Events("destroy");
+    ASSERT_FALSE(destroyed.empty());
+    EXPECT_NEAR(destroyed.front().time - start, 0.5, 2 * kFrame) << "the splash's own time, in game seconds";
+    EXPECT_FALSE(resultAni->gameObject().ActiveSelf());
+}
+
 TEST_F(CoreTest, ShortCelebrationAnimationCutsTheEffectsShort) {
     Build("CelebShort");  // 1.55 s: the effects due at 0.0 .. 1.5 s appear
     FinishGame(*this, 5);

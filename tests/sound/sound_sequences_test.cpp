@@ -92,6 +92,24 @@ TEST_F(SoundTest, ADelayedPlayEndedBeforeItsDelayPlaysNothing) {
     }
 }
 
+// The delay is game time: at half speed a one-second delay lasts two real seconds, at double
+// speed half of one.
+TEST_F(SoundTest, ADelayedPlayWaitsInGameTimeUnderTheTimeScale) {
+    for (const auto& [scale, real] : {std::pair{0.5f, 2.0f}, std::pair{2.0f, 0.5f}}) {
+        SCOPED_TRACE(scale);
+        SoundManager::RemoveInstance();
+        InitGameLike();
+        scene.Clock().timeScale = scale;
+        sounds.clear();
+        runner->StartSequence(SoundManager::Co_DelayPlayAudio("Button", 1.0f));
+        Run(real - 0.05f);  // frames of real time
+        EXPECT_FALSE(Playing("Button")) << "not before a game second";
+        Run(0.1f);
+        EXPECT_TRUE(Playing("Button"));
+        scene.Clock().timeScale = 1;
+    }
+}
+
 TEST_F(SoundTest, EndingAListEarlyDropsTheRestButLetsTheCurrentSoundFinish) {
     InitGameLike();
     runner->StartSequence(SoundManager::Co_PlayAudios({"Change_Out", "red"}));

@@ -9,6 +9,8 @@
 #include "guard.h"
 #include "platform/base/resource_files.h"
 #include "platform/graphics/raster.h"
+#include "platform/graphics/resources.h"
+#include "platform/graphics/sprite.h"
 #include "support/engine_scene.h"
 #include "support/game_binary.h"
 #include "support/render_fixture.h"
@@ -80,6 +82,36 @@ TEST(ArtLimits, NumbersAreCountedAsAPathHoldsThem) {
         {"", 0}, {"M0 0 L10.5 -3", 4}, {"M1,2c3.25.5 6 7", 6}, {"<rect width=\"12\" height=\"4\"/>", 2}, {"no numbers", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(Raster::SvgNumbers(c.text), c.numbers) << c.text;
+}
+
+TEST(ArtLimits, ASpriteDeclaredLargerThanItCanBeReadIsRefused) {
+    // 3e38 x 10 fits a float but not a picture: its pixels would take more than any machine has.
+    LogCapture log;
+    render_fixture::AssetsScope assets;
+    const auto& d = assets.dir;
+    d.Write("atlas/Big/index.json", R"({"sprites": [{"name": "given", "file": "a.svg", "size": [3e38, 10]},
+        {"name": "fromFile", "file": "wide.svg"}, {"name": "fine", "file": "a.svg", "size": [8192, 10]}]})");
+    d.Write("atlas/Big/a.svg", render_fixture::SolidSvg(10, 10, "#ff0000"));
+    const std::string wide = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100000\" height=\"10\"/>";
+    d.Write("atlas/Big/wide.svg", wide);
+    d.Write("BG/wide.svg", wide);
+    std::string error;
+    const Atlas atlas = Resources::LoadAtlas("Big", error);
+    EXPECT_FALSE(atlas.Find("given"));
+    EXPECT_FALSE(atlas.Find("fromFile"));
+    EXPECT_TRUE(atlas.Find("fine"));
+    EXPECT_TRUE(log.HasError("sprite \"given\": size: more than 8192 pixels a side"));
+    EXPECT_TRUE(log.HasError("sprite \"fromFile\": size: more than 8192 pixels a side"));
+    EXPECT_FALSE(Resources::LoadImage("BG/wide"));
+    EXPECT_TRUE(log.HasError("image \"BG/wide\": more than 8192 pixels a side"));
+
+    // Made by hand past the loaders, its pixels are still not read.
+    auto sd = std::make_shared<SpriteData>();
+    sd->name = "made";
+    sd->size = {3e38f, 3e38f};
+    sd->file = d.path() / "atlas/Big/a.svg";
+    EXPECT_FALSE(Sprite(sd).ToTexture());
+    EXPECT_LT(hardening::PeakMegabytes(), 400);
 }
 
 }  // namespace

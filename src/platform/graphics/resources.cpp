@@ -175,6 +175,11 @@ Atlas ReadAtlas(const std::string& name, const fs::path& folder, std::string& er
                 continue;
             }
         }
+        if (!(size->x <= Resources::kMaxSpriteSide && size->y <= Resources::kMaxSpriteSide)) {
+            problems.push_back("sprite \"" + spriteName + "\": size: more than " + std::to_string(static_cast<int>(Resources::kMaxSpriteSide)) +
+                               " pixels a side");
+            continue;
+        }
         sd->size = *size;
         if (const auto it = s.find("pivot"); it != s.end()) {
             const auto pivot = ReadVec2(*it);
@@ -243,6 +248,11 @@ Sprite LoadImage(std::string_view path) {
         const auto size = ImageFileSize(file);
         if (!size) {
             Log::Error("image \"" + std::string(path) + "\": cannot read its size from " + file.string());
+            break;
+        }
+        if (!(size->x <= kMaxSpriteSide && size->y <= kMaxSpriteSide)) {
+            Log::Error("image \"" + std::string(path) + "\": more than " + std::to_string(static_cast<int>(kMaxSpriteSide)) +
+                       " pixels a side in " + file.string());
             break;
         }
         auto sd = std::make_shared<SpriteData>();

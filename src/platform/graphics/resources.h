@@ -10,6 +10,10 @@
 #include "platform/graphics/sprite.h"
 
 namespace Resources {
+// A sprite's declared size, in its index or its file, is at most this many pixels a side: its
+// pixels are made at that size when the game reads them.
+inline constexpr float kMaxSpriteSide = 8192;
+
 // "BG/Intro" -> BG/Intro.svg or .png; an empty sprite when there is none.
 Sprite LoadImage(std::string_view path);
 // atlas/<name>/index.json, loaded once. A missing or bad index is logged and gives an atlas

@@ -62,6 +62,10 @@ std::shared_ptr<Texture2D> Sprite::ToTexture() const {
         return nullptr;
     }
     if (data_->texture) return data_->texture;
+    if (!(data_->size.x <= Resources::kMaxSpriteSide && data_->size.y <= Resources::kMaxSpriteSide)) {
+        Log::Error("sprite \"" + data_->name + "\": too large to read its pixels");
+        return nullptr;
+    }
     const int w = std::max(1, static_cast<int>(std::lround(data_->size.x)));
     const int h = std::max(1, static_cast<int>(std::lround(data_->size.y)));
     std::string error;

@@ -1,5 +1,5 @@
 // The celebration over the coloured picture: nothing it draws lies on the finished picture, for
-// the picture of every package.
+// the picture of every package, and its effects stay inside the picture's 16:9 screen.
 #include <gtest/gtest.h>
 
 #include "core/game_manager.h"
@@ -40,6 +40,17 @@ TEST_F(CelebrationClearance, TheFinishedPictureStaysInSight) {
             ASSERT_GT(work.x1 - work.x0, 7.0f) << "the picture at its full 800 x 640";
             for (const support::DrawnPart& part : support::DrawnParts(result, false)) {
                 EXPECT_FALSE(part.box.Overlaps(work)) << part.sprite << " covers the picture";
+            }
+            // The effects, wherever the celebration spawned them, stay within the 16:9 picture:
+            // on a screen of another shape nothing shows in the bars.
+            for (const auto& fx : gm->FXParent->Children()) {
+                const auto* sk = fx->GetComponent<SkeletonAnimation>();
+                if (!sk || !fx->ActiveInHierarchy()) continue;
+                for (const support::DrawnPart& part : support::DrawnParts(*sk, false)) {
+                    EXPECT_TRUE(part.box.y1 <= 5.4f && part.box.x0 >= -9.6f && part.box.x1 <= 9.6f)
+                        << "an effect's " << part.sprite << " reaches out of the picture to " << part.box.x0 << ".."
+                        << part.box.x1 << ", " << part.box.y1;
+                }
             }
             if (HasFailure()) return;
             Run(0.1f);

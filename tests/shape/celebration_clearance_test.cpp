@@ -1,6 +1,7 @@
 // The celebration over the finished house: its rainbows, star, confetti and line-up of buses stay
-// clear of the child's house and of the bus waiting beside it, and the buses of the line-up stand
-// apart, all through the animation and for every package's house.
+// clear of the child's house and of the bus waiting beside it, the buses of the line-up stand
+// apart, and nothing is drawn outside the picture, all through the animation and for every
+// package's house.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -57,6 +58,10 @@ TEST_F(CelebrationClearance, TheHouseTheWaitingBusAndEachBusOfTheLineUpStayInSig
 
             std::vector<Box> bodies;
             for (const support::DrawnPart& part : support::DrawnParts(result, false)) {
+                // Within the 16:9 picture: on a screen of another shape nothing shows in the bars.
+                EXPECT_TRUE(part.box.x0 >= -9.6f && part.box.x1 <= 9.6f && part.box.y0 >= -5.4f && part.box.y1 <= 5.4f)
+                    << part.sprite << " reaches out of the picture to " << part.box.x0 << ", " << part.box.y0 << " .. "
+                    << part.box.x1 << ", " << part.box.y1;
                 for (const auto& [what, box] : work) {
                     EXPECT_FALSE(part.box.Overlaps(box)) << part.sprite << " covers " << what;
                 }

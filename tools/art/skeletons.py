@@ -16,7 +16,10 @@ import art_shape
 # the work's bottom (the picture's, -280), the star above its top (360), and the last bus ends left
 # of the waiting bus of the shape game (420).
 RESULT_RAINBOW_X, RESULT_RAINBOW_Y, RESULT_RAINBOW_SCALE = 720, 110, 0.4
-RESULT_BURST_Y, RESULT_BURST_SCALE = 480, 0.35
+RESULT_BURST_Y, RESULT_BURST_SCALE = 448, 0.3
+# Everything stays below the picture's top edge (540) however it turns, so a screen of another
+# shape shows none of it in its bars: the confetti appear at this height.
+RESULT_CONFETTI_Y = 470
 RESULT_BUS_X0, RESULT_BUS_STEP, RESULT_BUS_Y, RESULT_BUS_SCALE = -780, 260, -515, 0.42
 RESULT_BUS_HOP = 70
 
@@ -566,7 +569,7 @@ def result():
         name = f"confetti_{k}"
         side = -1 if k % 2 else 1
         sk.bone(name, "", f"FX/confetti_{k % 5}" if k % 3 else f"FX/star_{k % 5}",
-                x=side * rnd.uniform(560, 900), y=620, order=50)
+                x=side * rnd.uniform(560, 860), y=RESULT_CONFETTI_Y, order=50)
         confetti.append(name)
     D = 3.6
     s = RESULT_RAINBOW_SCALE
@@ -593,12 +596,13 @@ def result():
         t0 = rnd.uniform(0.1, 1.2)
         drift = rnd.uniform(-60, 60)
         t1 = min(D, t0 + 2.0)
-        # they flutter down beside the work and are gone above the waiting bus
-        a.track(name, "y", [(0, 620), (t0, 620), (t1, 160)])
+        # they pop out of the sky, flutter down beside the work and are gone above the waiting bus
+        y0 = RESULT_CONFETTI_Y
+        a.track(name, "y", [(0, y0), (t0, y0), (t1, 160)])
         a.track(name, "x", [(0, x0), (t0, x0), (min(D, t0 + 1.0), x0 + drift),
                             (t1, x0 - drift * 0.5)])
         a.track(name, "rot", [(0, 0), (t0, 0), (t1, rnd.choice((-1, 1)) * 540)])
-        a.track(name, "alpha", [(0, 1), (t0 + 1.4, 1), (t1, 0)])
+        a.track(name, "alpha", [(0, 0), (t0, 0), (t0 + 0.15, 1), (t0 + 1.4, 1), (t1, 0)])
     return sk
 
 
@@ -668,7 +672,9 @@ def fx():
     a.track("main", "alpha", [(0, 1), (1.0, 1), (1.4, 0)])
     for k, p in enumerate(parts):
         ang = math.radians(k * 45 + 20)
-        dx, dy = math.cos(ang) * 180, math.sin(ang) * 180
+        # the celebration spawns these up to 1.4 units below the picture's top: the confetti
+        # fly out sideways and down, never over that edge
+        dx, dy = math.cos(ang) * 180, math.sin(ang) * (60 if math.sin(ang) > 0 else 180)
         a.key(p, 0, sprite=f"FX/confetti_{k % 5}", x=0, y=0, rot=0, alpha=1)
         a.key(p, 0.5, x=dx, y=dy + 40)
         a.key(p, 1.4, x=dx * 1.3, y=dy - 160, rot=(1 if k % 2 else -1) * 360, alpha=0)

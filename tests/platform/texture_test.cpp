@@ -208,6 +208,41 @@ TEST(Texture, ByteCopiesRunFromTheTopRow) {
     EXPECT_EQ(region[1 * 4 + 2], 255);
 }
 
+// The byte a half float shows as, worked out from the half's fields: below zero and NaN are 0,
+// one and above 255, and in between the nearest of 0..255 to v * 255, halves rounding up.
+std::uint8_t ExpectedByte(std::uint16_t h) {
+    const int exponent = (h >> 10) & 0x1f, mantissa = h & 0x3ff;
+    if ((h & 0x8000) || (exponent == 31 && mantissa != 0)) return 0;
+    if (exponent == 31) return 255;
+    const double v = exponent == 0 ? std::ldexp(mantissa, -24) : std::ldexp(1024 + mantissa, exponent - 25);
+    if (v >= 1.0) return 255;
+    return static_cast<std::uint8_t>(std::floor(v * 255.0 + 0.5));
+}
+
+TEST(Texture, ByteCopiesShowEveryHalfValueAsItsNearestByte) {
+    // Every half value once, four to a pixel, copied whole and from odd offsets and widths so
+    // that both the bulk and the leftover conversions meet every value.
+    constexpr int kPixels = 65536 / 4;
+    Texture2D t(kPixels + 3, 1, TextureFormat::RGBAHalf);
+    for (std::uint32_t h = 0; h < 65536; ++h) t.HalfData()[h] = static_cast<std::uint16_t>(h);
+    for (const int first : {0, 1, 2, 3}) {
+        SCOPED_TRACE("copy from pixel " + std::to_string(first));
+        std::vector<std::uint16_t> halves(t.HalfData() + first * 4, t.HalfData() + (kPixels + 3) * 4);
+        std::vector<std::uint8_t> bytes(halves.size(), 1);
+        t.CopyRGBA8({first, 0, kPixels + 3 - first, 1}, bytes.data(), static_cast<int>(bytes.size()));
+        int wrong = 0;
+        for (std::size_t i = 0; i < halves.size() && wrong < 5; ++i)
+            if (bytes[i] != ExpectedByte(halves[i])) {
+                ++wrong;
+                ADD_FAILURE() << "half 0x" << std::hex << halves[i] << " gave " << std::dec << int(bytes[i])
+                              << ", expected " << int(ExpectedByte(halves[i]));
+            }
+    }
+    EXPECT_EQ(ExpectedByte(0x3800), 128);  // 0.5: 127.5 rounds up
+    EXPECT_EQ(ExpectedByte(0x3bff), 255);  // just below one
+    EXPECT_EQ(ExpectedByte(0x1c00), 1);    // 2^-8: 0.996 rounds to 1
+}
+
 std::vector<unsigned char> ReadBytes(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -8,6 +8,9 @@
 #include <bit>
 #include <cmath>
 #include <system_error>
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "platform/base/checked_write.h"
 #include "platform/base/log.h"
@@ -29,6 +32,39 @@ const std::array<std::uint8_t, 65536>& HalfToByteTable() {
         return t;
     }();
     return table;
+}
+
+// Half floats to bytes, as the table has them, 16 at a time on processors with F16C: the table's
+// lookups cost most of a canvas's refresh. The half converts to a float exactly; NaN and
+// negatives clamp to 0, one to infinity to 1, and v * 255 + 0.5 is exact in floats (v has 11
+// significant bits), so truncating it gives the table's byte.
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2,f16c"))) std::size_t HalvesToBytesF16c(const std::uint16_t* src, std::uint8_t* dst, std::size_t n) {
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f), scale = _mm256_set1_ps(255.0f), half = _mm256_set1_ps(0.5f);
+    std::size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        __m256i ints[2];
+        for (int k = 0; k < 2; ++k) {
+            const __m256 v = _mm256_cvtph_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 8 * k)));
+            const __m256 unit = _mm256_min_ps(_mm256_max_ps(v, zero), one);  // max gives 0 for NaN
+            ints[k] = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(unit, scale), half));
+        }
+        const __m256i words = _mm256_permute4x64_epi64(_mm256_packs_epi32(ints[0], ints[1]), 0xd8);
+        const __m128i bytes = _mm_packus_epi16(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), bytes);
+    }
+    return i;
+}
+#endif
+
+void HalvesToBytes(const std::uint16_t* src, std::uint8_t* dst, std::size_t n) {
+    std::size_t i = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool f16c = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("f16c");
+    if (f16c) i = HalvesToBytesF16c(src, dst, n);
+#endif
+    const auto& table = HalfToByteTable();
+    for (; i < n; ++i) dst[i] = table[src[i]];
 }
 
 PixelRect Union(PixelRect a, PixelRect b) {
@@ -166,14 +202,13 @@ PixelRect Texture2D::ChangedSince(std::uint64_t version) const {
 void Texture2D::CopyRGBA8(PixelRect region, std::uint8_t* out, int pitch) const {
     const PixelRect r = Clip(region, width_, height_);
     if (r.Empty() || !out) return;
-    const auto& table = HalfToByteTable();
     for (int row = 0; row < r.h; ++row) {
         const int y = r.y + r.h - 1 - row;  // the region's top row first
         std::uint8_t* dst = out + static_cast<std::ptrdiff_t>(row) * pitch;
         const std::size_t first = static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(r.x);
         if (format_ == TextureFormat::RGBAHalf) {
             const std::uint16_t* src = &half_[first * 4];
-            for (int i = 0; i < r.w * 4; ++i) dst[i] = table[src[i]];
+            HalvesToBytes(src, dst, static_cast<std::size_t>(r.w) * 4);
         } else {
             const std::uint8_t* src = &bytes_[first * 3];
             for (int x = 0; x < r.w; ++x) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "platform/render/renderer.h"
@@ -31,10 +32,11 @@ protected:
         e.key.repeat = repeat;
         SDL_PushEvent(&e);
     }
-    void Window(SDL_WindowEventID id) {
+    void Window(SDL_WindowEventID id, Uint32 windowID = 0) {
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
         e.window.event = static_cast<Uint8>(id);
+        e.window.windowID = windowID;
         SDL_PushEvent(&e);
     }
 
@@ -88,8 +90,37 @@ TEST_F(EventPumpTest, TheWindowsStateChangesReachTheApp) {
     Window(SDL_WINDOWEVENT_FOCUS_GAINED);
     Window(SDL_WINDOWEVENT_MAXIMIZED);
     Window(SDL_WINDOWEVENT_MOVED);
+    Window(SDL_WINDOWEVENT_EXPOSED);
     EXPECT_TRUE(EventPump::Pump(renderer, commands));
-    EXPECT_EQ(changes, (std::vector<C>{C::Minimised, C::Restored, C::Hidden, C::Shown, C::FocusLost, C::FocusGained, C::Restored}));
+    EXPECT_EQ(changes, (std::vector<C>{C::Minimised, C::Restored, C::Hidden, C::Shown, C::FocusLost, C::FocusGained,
+                                       C::Restored, C::Exposed}));
+}
+
+TEST_F(EventPumpTest, AnExposeTellsTheWindowIsBackOnlyWhenItIsShown) {
+    using C = WindowPresence::Change;
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);  // a real window whose flags SDL keeps
+    Renderer::Options o;
+    o.headless = false;
+    o.width = 64;
+    o.height = 36;
+    Renderer shown(o);
+    ASSERT_TRUE(shown.Ok()) << shown.Error();
+    SDL_Window* window = nullptr;
+    for (Uint32 id = 1; id < 1000 && !window; ++id) window = SDL_GetWindowFromID(id);
+    ASSERT_NE(window, nullptr);
+    const Uint32 id = SDL_GetWindowID(window);
+    EXPECT_TRUE(EventPump::Pump(shown, commands));
+    changes.clear();
+
+    // An expose left over from before the window was hidden is no way back.
+    Window(SDL_WINDOWEVENT_EXPOSED, id);
+    SDL_HideWindow(window);
+    EXPECT_TRUE(EventPump::Pump(shown, commands));
+    EXPECT_EQ(changes, (std::vector<C>{C::Hidden}));
+    SDL_ShowWindow(window);
+    Window(SDL_WINDOWEVENT_EXPOSED, id);
+    EXPECT_TRUE(EventPump::Pump(shown, commands));
+    EXPECT_EQ(changes, (std::vector<C>{C::Hidden, C::Shown, C::Exposed}));
 }
 
 }  // namespace

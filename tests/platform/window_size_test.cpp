@@ -58,18 +58,37 @@ TEST(WindowPresenceTest, TheGameHoldsStillUntilEveryReasonToIsGone) {
         bool away;
         const char* reason;
     };
+    // As SDL reports them under X, with and without a window manager.
     const Step steps[] = {
+        // A new window: shown, exposed, focused; no hold.
+        {C::Shown, false, false, ""},
+        {C::Exposed, false, false, ""},
         {C::FocusGained, false, false, ""},
-        {C::Minimised, true, true, "minimised"},
-        {C::FocusLost, false, true, "minimised"},
-        {C::Restored, false, true, "unfocused"},  // back on screen, but the focus is elsewhere
-        {C::FocusGained, true, false, ""},
+        // Unmapped without a window manager, then mapped again: nobody gives the focus back.
         {C::Hidden, true, true, "hidden"},
-        {C::Shown, true, false, ""},
+        {C::Minimised, false, true, "minimised"},
+        {C::FocusLost, false, true, "minimised"},
+        {C::Restored, true, false, ""},
+        {C::Shown, false, false, ""},
+        {C::Exposed, false, false, ""},
+        // The focus elsewhere while the window stays on the screen: an expose is no way back.
         {C::FocusLost, true, true, "unfocused"},
         {C::FocusLost, false, true, "unfocused"},
+        {C::Exposed, false, true, "unfocused"},
+        {C::FocusGained, true, false, ""},
+        // Minimised by a window manager (the focus goes first), restored with the focus.
+        {C::FocusLost, true, true, "unfocused"},
+        {C::Hidden, false, true, "hidden"},
         {C::Minimised, false, true, "minimised"},
-        {C::FocusGained, true, false, ""},  // a focused window is on the screen
+        {C::Restored, true, false, ""},
+        {C::Shown, false, false, ""},
+        {C::FocusGained, false, false, ""},
+        // Hidden, then only an expose: the window is on the screen after all.
+        {C::Hidden, true, true, "hidden"},
+        {C::Exposed, true, false, ""},
+        // A focused window is on the screen.
+        {C::Minimised, true, true, "minimised"},
+        {C::FocusGained, true, false, ""},
     };
     WindowPresence p;
     EXPECT_FALSE(p.Away()) << "a new window is there";

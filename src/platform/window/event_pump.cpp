@@ -52,12 +52,17 @@ bool Pump(Renderer& renderer, const Commands& commands) {
                         if (w > 0 && h > 0) renderer.HandleResize(w, h);
                         break;
                     }
-                    case SDL_WINDOWEVENT_EXPOSED:
+                    case SDL_WINDOWEVENT_EXPOSED: {
                         // The system lost what the window showed: shown again at once, even while
                         // the game holds still and draws nothing.
                         renderer.Invalidate();
                         renderer.Present();
+                        // And the window is there, unless a later event in this batch took it away.
+                        SDL_Window* win = SDL_GetWindowFromID(e.window.windowID);
+                        if (!win || (SDL_GetWindowFlags(win) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0)
+                            tell(WindowPresence::Change::Exposed);
                         break;
+                    }
                     case SDL_WINDOWEVENT_MINIMIZED: tell(WindowPresence::Change::Minimised); break;
                     case SDL_WINDOWEVENT_RESTORED:
                     case SDL_WINDOWEVENT_MAXIMIZED: tell(WindowPresence::Change::Restored); break;

@@ -7,10 +7,15 @@ bool WindowPresence::Apply(Change change) {
     const bool was = Away();
     switch (change) {
         case Change::Minimised: minimised_ = true; break;
-        // Restored from minimised or maximised; showing again brings the window back as well.
-        case Change::Restored: minimised_ = false; break;
         case Change::Hidden: hidden_ = true; break;
-        case Change::Shown: hidden_ = false; break;
+        // Restored (from minimised or maximised), shown or exposed: on the screen again.
+        case Change::Restored:
+        case Change::Shown:
+        case Change::Exposed:
+            if (minimised_ || hidden_) focused_ = true;
+            minimised_ = false;
+            hidden_ = false;
+            break;
         case Change::FocusLost: focused_ = false; break;
         case Change::FocusGained:
             // A window that has the focus is on the screen, whatever came before.

@@ -5,8 +5,11 @@
 
 class WindowPresence {
 public:
-    enum class Change { Minimised, Restored, Hidden, Shown, FocusLost, FocusGained };
-    // True when this change starts or ends a hold.
+    // Exposed: the system asks for the window's picture, so the window is on the screen.
+    enum class Change { Minimised, Restored, Hidden, Shown, Exposed, FocusLost, FocusGained };
+    // True when this change starts or ends a hold. A window back on the screen (restored, shown,
+    // exposed) ends the hold, also the focus it lost going away: without a window manager nobody
+    // gives the focus back.
     bool Apply(Change change);
     bool Away() const { return minimised_ || hidden_ || !focused_; }
     // Why the game holds still ("minimised", "hidden", "unfocused"); empty when it does not.

@@ -358,6 +358,18 @@ TEST_F(PainterShare, ACanvasColourAHalfCannotHoldStillReadsAsBlank) {
     EXPECT_EQ(p.DrawPer(), 0.25f);
 }
 
+TEST_F(PainterShare, TinyDifferencesCountByTheirSquaredSumNotChannelByChannel) {
+    // Colours are equal when their squared distance stays under 1e-10: 6e-6 off in two channels
+    // (7.2e-11) is still blank, in all four (1.44e-10) it is painted.
+    SampleCollisionPainter& p = Small({0, 0, 0, 0});
+    Press(p, {8.5f, 4.5f}, {6e-6f, 6e-6f, 0, 0});
+    EXPECT_EQ(p.DrawPer(), 0.0f);
+    Press(p, {8.5f, 4.5f}, {6e-6f, 6e-6f, 6e-6f, 6e-6f});
+    EXPECT_EQ(p.DrawPer(), 0.25f);
+    Press(p, {40.5f, 4.5f}, {0, 0, 0.001f, 0});  // one channel far off decides alone
+    EXPECT_EQ(p.DrawPer(), 0.5f);
+}
+
 TEST_F(PainterShare, OnlyOpaqueSamplesOfThePictureAreaCount) {
     // The picture area is the left half: samples at columns 0, 8, 16, 24.
     SampleCollisionPainter& p = Small(Color::White(), AlphaTexture(64, 8, [](int x, int) { return x < 32 ? 1.0f : 0.0f; }));

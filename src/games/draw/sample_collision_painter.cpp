@@ -248,13 +248,42 @@ float SampleCollisionPainter::DrawPer() const {
     const std::uint16_t* bg = m_TexBG->HalfData();
     const std::uint16_t* canvas = m_TexCanvas->HalfData();
     const std::size_t pixels = static_cast<std::size_t>(m_TexBG->Width()) * static_cast<std::size_t>(m_TexBG->Height());
-    float total = 0, painted = 0;
+    const std::array<std::uint16_t, 4> key{blank.c[0], blank.c[1], blank.c[2], blank.c[3]};
+    const std::uint8_t* near = NearBlankTable(key, stored);
+    std::uint64_t blankBits = 0;
+    std::memcpy(&blankBits, blank.c, sizeof blankBits);
+    std::size_t total = 0, painted = 0;
+    // Without branches on what the child painted, which mixes blank and painted samples.
     for (std::size_t i = 0; i < pixels; i += 8) {
-        if (!AlphaAboveZero(bg[i * 4 + 3])) continue;
-        total += 1;
+        const bool inside = AlphaAboveZero(bg[i * 4 + 3]);
         const std::uint16_t* c = canvas + i * 4;
-        if (std::memcmp(c, blank.c, sizeof blank.c) == 0) continue;  // the common case, by its bits
-        if (Differs(c, stored)) painted += 1;
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, c, sizeof bits);
+        const bool changed = inside && bits != blankBits;
+        const unsigned close = (near[c[0]] & 1u) | (near[c[1]] & 2u) | (near[c[2]] & 4u) | (near[c[3]] & 8u);
+        total += inside;
+        // A channel out of reach decides at once; only when each is close does their sum.
+        if (changed && close == 15u) [[unlikely]]
+            painted += Differs(c, stored);
+        else
+            painted += changed;
     }
-    return painted / total;
+    return static_cast<float>(painted) / static_cast<float>(total);
+}
+
+const std::uint8_t* SampleCollisionPainter::NearBlankTable(const std::array<std::uint16_t, 4>& blank, const Color& stored) const {
+    if (!nearBlank_.empty() && nearBlankFor_ == blank) return nearBlank_.data();
+    const float want[4] = {stored.r, stored.g, stored.b, stored.a};
+    nearBlank_.assign(65536, 0);
+    for (std::uint32_t h = 0; h < 65536; ++h) {
+        const float v = Texture2D::HalfToFloat(static_cast<std::uint16_t>(h));
+        std::uint8_t bits = 0;
+        for (int k = 0; k < 4; ++k) {
+            const float d = v - want[k];
+            if (d * d < 1e-10f) bits = static_cast<std::uint8_t>(bits | (1u << k));
+        }
+        nearBlank_[h] = bits;
+    }
+    nearBlankFor_ = blank;
+    return nearBlank_.data();
 }

@@ -78,6 +78,9 @@ private:
     void NextRainbowColor();
     // Whether the picture area can be compared with the canvas pixel by pixel.
     bool BackgroundFits() const;
+    // For every half value, bit k set when it lies within the painted test's reach of the
+    // blank's channel k; built once per canvas colour.
+    const std::uint8_t* NearBlankTable(const std::array<std::uint16_t, 4>& blank, const Color& stored) const;
 
     // One byte a brush pixel (a vector<bool> would pack bits and slow the stamp), rows from
     // the bottom: entry j * W + i is column i of row j.
@@ -94,4 +97,6 @@ private:
 
     int brushWidth_ = 0;
     int brushHeight_ = 0;
+    mutable std::vector<std::uint8_t> nearBlank_;
+    mutable std::array<std::uint16_t, 4> nearBlankFor_{};
 };

@@ -5,7 +5,17 @@
 #include "app/application.h"
 #include "app/options.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+    // Pictures, rasters and sounds are large and short-lived: a fixed threshold keeps each in
+    // its own mapping, handed back when freed. glibc's sliding one would serve them from the
+    // heap after the first free, which keeps the pages long after the scene is gone.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     const std::vector<std::string> args(argv + 1, argv + argc);
     const ParseResult parsed = ParseOptions(args);
     if (parsed.help) {

@@ -2,7 +2,9 @@
 // size has settled it is rasterised again at the new scale, so it is sharp at the new size.
 #include <SDL.h>
 
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/render/renderer_sprites.h"
 #include "support/render_fixture.h"
@@ -45,6 +47,42 @@ TEST(SpriteRasterTest, AResizeDrawsTheOldRasterUntilItSettlesThenTheArtIsRasteri
         SDL_Texture* sharp = textures.For(bus, 2.0f).texture;
         EXPECT_NE(sharp, first);
         EXPECT_EQ(SizeOf(sharp), std::make_pair(244, 122));
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
+}
+
+TEST(SpriteRasterTest, ANewScenesArtMakesRoomBeforeItIsRasterisedNotAtTheEndOfTheFrame) {
+    // Two scenes of twelve 4 MB rasters each: the budget holds one scene's, and the second
+    // scene's frame must not hold both.
+    constexpr int kPerScene = 12, kSide = 1024;
+    static_assert(std::size_t{kPerScene} * kSide * kSide * 4 <= SpriteTextures::kArtBudget);
+    static_assert(std::size_t{2 * kPerScene} * kSide * kSide * 4 > SpriteTextures::kArtBudget);
+    render_fixture::AssetsScope assets;
+    std::vector<SpriteData> art(2 * kPerScene);
+    for (int i = 0; i < 2 * kPerScene; ++i) {
+        const std::string file = "art" + std::to_string(i) + ".svg";
+        assets.dir.Write(file, render_fixture::SolidSvg(kSide, kSide, i % 2 ? "#ff0000" : "#0000ff"));
+        art[i].name = file;
+        art[i].file = assets.dir.path() / file;
+        art[i].size = {kSide, kSide};
+    }
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(target, nullptr) << SDL_GetError();
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(renderer, nullptr) << SDL_GetError();
+    {
+        SpriteTextures textures(renderer);
+        for (int i = 0; i < kPerScene; ++i) ASSERT_NE(textures.For(art[i], 1.0f).texture, nullptr);
+        textures.EndFrame();
+        textures.EndFrame();  // a frame of something else: the first scene's art is not the last frame's
+        std::vector<SDL_Texture*> drawn;
+        for (int i = kPerScene; i < 2 * kPerScene; ++i) {
+            drawn.push_back(textures.For(art[i], 1.0f).texture);
+            EXPECT_LE(textures.ArtBytes(), SpriteTextures::kArtBudget) << "after drawing " << art[i].name;
+        }
+        for (int i = kPerScene; i < 2 * kPerScene; ++i)
+            EXPECT_EQ(textures.For(art[i], 1.0f).texture, drawn[i - kPerScene]) << art[i].name << " kept through its own frame";
     }
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(target);

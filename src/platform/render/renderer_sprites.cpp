@@ -12,8 +12,6 @@ namespace {
 constexpr float kStep = 1.25f;
 constexpr int kMaxRaster = 4096;
 constexpr std::uint64_t kKeepFrames = 300;  // about five seconds of frames unused
-// Headless runs draw rarely, so age alone keeps rasters long: cap their memory too.
-constexpr std::size_t kArtBudget = std::size_t{48} << 20;
 }  // namespace
 
 SpriteTextures::~SpriteTextures() {
@@ -64,6 +62,9 @@ SpriteTextures::Drawn SpriteTextures::ForArt(const SpriteData& sprite, float pix
             return {best->texture, best->revision};
         }
     }
+    // A new scene's art makes room before it is rasterised, not at the end of the frame that
+    // already holds both scenes' rasters.
+    TrimArt(svg ? static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4 : 0);
     std::string error;
     const Raster::SurfacePtr surface = Raster::Load(sprite.file, w, h, error);
     // Streaming, so that a turned sprite's texels can be read where they are.
@@ -137,20 +138,23 @@ std::map<std::string, SpriteTextures::Art, std::less<>>::iterator SpriteTextures
     return art_.erase(it);
 }
 
-void SpriteTextures::EndFrame() {
-    ++frame_;
-    for (auto it = art_.begin(); it != art_.end();) {
-        if (frame_ - it->second.lastUsed > kKeepFrames) it = DropArt(it);
-        else ++it;
-    }
-    // Over budget: the least recently drawn go first, never what the last frame drew.
-    while (artBytes_ > kArtBudget) {
+void SpriteTextures::TrimArt(std::size_t incoming) {
+    while (artBytes_ + incoming > kArtBudget) {
         auto oldest = art_.end();
         for (auto it = art_.begin(); it != art_.end(); ++it)
             if (it->second.lastUsed + 1 < frame_ && (oldest == art_.end() || it->second.lastUsed < oldest->second.lastUsed)) oldest = it;
         if (oldest == art_.end()) break;
         DropArt(oldest);
     }
+}
+
+void SpriteTextures::EndFrame() {
+    ++frame_;
+    for (auto it = art_.begin(); it != art_.end();) {
+        if (frame_ - it->second.lastUsed > kKeepFrames) it = DropArt(it);
+        else ++it;
+    }
+    TrimArt(0);
     for (auto it = game_.begin(); it != game_.end();) {
         if (it->second.source.expired() || frame_ - it->second.lastUsed > kKeepFrames) {
             SDL_DestroyTexture(it->second.texture);

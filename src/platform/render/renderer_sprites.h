@@ -4,6 +4,7 @@
 // copy of each game texture refreshed only where its last Apply changed it.
 #include <SDL.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -39,6 +40,11 @@ public:
     // (stretched) instead of being rasterised at every size the window passes through.
     void HoldRasters(bool hold) { hold_ = hold; }
 
+    // Headless runs draw rarely, so age alone keeps rasters long: their memory is capped too,
+    // though never below what the last frame and this one drew.
+    static constexpr std::size_t kArtBudget = std::size_t{48} << 20;
+    std::size_t ArtBytes() const { return artBytes_; }
+
     // The raster size used for `size` at `pixelScale`: the next step of 1.25 at or above it.
     static float BucketScale(float pixelScale);
 
@@ -62,6 +68,9 @@ private:
     Drawn ForArt(const SpriteData& sprite, float pixelScale);
     Drawn ForGame(const std::shared_ptr<Texture2D>& tex);
     std::map<std::string, Art, std::less<>>::iterator DropArt(std::map<std::string, Art, std::less<>>::iterator it);
+    // Drops the least recently drawn rasters, never one the last frame or this one drew, until
+    // `incoming` more bytes fit the budget.
+    void TrimArt(std::size_t incoming);
 
     SDL_Renderer* renderer_;
     std::map<std::string, Art, std::less<>> art_;

@@ -412,4 +412,37 @@ TEST(AudioMixerTest, ClipsOutliveAMixerThatClosesAndOpensInTheOtherMode) {
     EXPECT_TRUE(log.errors.empty());
 }
 
+TEST(AudioMixerTest, AClipLoadedHeadlessIsDecodedWhenADeviceFirstPlaysIt) {
+    // Headless keeps only the clip's length; a sound file gone by the time a device plays it
+    // is one error line and silence, with the game clock still timing the clip.
+    LogCapture log;
+    AssetsScope assets;
+    wav_file::WriteTone(assets.dir.path() / "audio/Kept.wav", 0.5);
+    wav_file::WriteTone(assets.dir.path() / "audio/Gone.wav", 0.5);
+    std::string error;
+    const AudioClip kept = AudioClip::FromSceneName("audio/Kept", error);
+    const AudioClip gone = AudioClip::FromSceneName("audio/Gone", error);
+    ASSERT_TRUE(kept && gone) << error;
+    EXPECT_NEAR(gone.Length(), 0.5f, 0.01f);
+    std::filesystem::remove(assets.dir.path() / "audio/Gone.wav");
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_TRUE(Audio::Open(false));
+    Scene scene;
+    scene.MakeActive();
+    AudioSource& src = scene.CreateRoot("S").AddComponent<AudioSource>();
+    src.clip = gone;
+    for (int i = 0; i < 2; ++i) {
+        src.Play();
+        EXPECT_EQ(Audio::SoundingVoices(), 0);
+        EXPECT_TRUE(src.IsPlaying());
+        src.Stop();
+    }
+    ASSERT_EQ(log.errors.size(), 1u) << "one line, not one a play";
+    EXPECT_NE(log.errors[0].find("cannot read sound \"audio/Gone\""), std::string::npos) << log.errors[0];
+    src.clip = kept;
+    src.Play();
+    EXPECT_EQ(Audio::SoundingVoices(), 1);
+    Audio::Close();
+}
+
 }  // namespace

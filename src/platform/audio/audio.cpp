@@ -27,10 +27,22 @@ constexpr int kMaxMixChannels = 128;
 
 struct AudioClipData {
     std::string name;
-    Mix_Chunk* chunk = nullptr;
+    std::string file;
     float length = 0;
-    AudioClipData(std::string n, Mix_Chunk* c, float len) : name(std::move(n)), chunk(c), length(len) {}
+    // Decoded when a device first plays the clip: a headless run only needs its length.
+    mutable Mix_Chunk* chunk = nullptr;
+    mutable bool unreadable = false;
+    AudioClipData(std::string n, std::string f, Mix_Chunk* c, float len) : name(std::move(n)), file(std::move(f)), length(len), chunk(c) {}
     ~AudioClipData() { Mix_FreeChunk(chunk); }
+    Mix_Chunk* Decoded() const {
+        if (chunk || unreadable) return chunk;
+        chunk = Mix_LoadWAV_RW(SDL_RWFromFile(file.c_str(), "rb"), 1);
+        if (!chunk) {
+            unreadable = true;
+            Log::Error("cannot read sound \"" + name + "\": " + Mix_GetError());
+        }
+        return chunk;
+    }
     AudioClipData(const AudioClipData&) = delete;
     AudioClipData& operator=(const AudioClipData&) = delete;
 };
@@ -124,14 +136,16 @@ struct AudioSource::Voice {
     }
     void Start(float volume) {
         Mixer& m = TheMixer();
-        if (m.mode != Mode::Device || !clip->chunk) return;
-        int ch = Mix_PlayChannel(-1, clip->chunk, loop ? -1 : 0);
+        if (m.mode != Mode::Device) return;
+        Mix_Chunk* const chunk = clip->Decoded();
+        if (!chunk) return;
+        int ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
         if (ch < 0 && static_cast<int>(m.owners.size()) < kMaxMixChannels) {
             // Every channel busy: grow the mixer rather than drop the sound.
             const int grown = std::min(kMaxMixChannels, static_cast<int>(m.owners.size()) * 2);
             Mix_AllocateChannels(grown);
             m.owners.resize(static_cast<std::size_t>(grown), nullptr);
-            ch = Mix_PlayChannel(-1, clip->chunk, loop ? -1 : 0);
+            ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
         }
         if (ch < 0) return;  // still bookkept, so IsPlaying stays the same as headless
         channel = ch;
@@ -199,7 +213,11 @@ AudioClip AudioClip::FromSceneName(std::string_view name, std::string& error) {
     Mix_QuerySpec(&freq, &format, &channels);
     const double bytesPerSecond = static_cast<double>(freq) * channels * BytesPerSample(format);
     const float length = bytesPerSecond > 0 ? static_cast<float>(chunk->alen / bytesPerSecond) : 0.0f;
-    auto data = std::make_shared<const AudioClipData>(std::string(name), chunk, length);
+    if (m.mode != Mode::Device) {  // decoded again if a device ever plays it
+        Mix_FreeChunk(chunk);
+        chunk = nullptr;
+    }
+    auto data = std::make_shared<const AudioClipData>(std::string(name), key, chunk, length);
     m.cache[key] = data;
     clip.data_ = std::move(data);
     return clip;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <system_error>
 #if defined(__x86_64__) && defined(__GNUC__)
+#include <cpuid.h>
 #include <immintrin.h>
 #endif
 
@@ -60,7 +61,11 @@ __attribute__((target("avx2,f16c"))) std::size_t HalvesToBytesF16c(const std::ui
 void HalvesToBytes(const std::uint16_t* src, std::uint8_t* dst, std::size_t n) {
     std::size_t i = 0;
 #if defined(__x86_64__) && defined(__GNUC__)
-    static const bool f16c = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("f16c");
+    // clang knows no "f16c" for __builtin_cpu_supports: its bit is read off cpuid instead.
+    static const bool f16c = [] {
+        unsigned a = 0, b = 0, c = 0, d = 0;
+        return __builtin_cpu_supports("avx2") && __get_cpuid(1, &a, &b, &c, &d) && (c & bit_F16C) != 0;
+    }();
     if (f16c) i = HalvesToBytesF16c(src, dst, n);
 #endif
     const auto& table = HalfToByteTable();

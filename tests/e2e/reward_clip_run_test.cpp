@@ -151,7 +151,7 @@ TEST_P(ClipOnScreen, TheContainerCoversTheScreenFromEdgeToEdge) {
 
     auto data = std::make_shared<SpriteData>();
     data->file = dir_ / "waiting.png";
-    data->size = {c.width, c.height};
+    data->size = {static_cast<float>(c.width), static_cast<float>(c.height)};
     const auto shot = Sprite(data).ToTexture();
     ASSERT_TRUE(shot);
     ASSERT_EQ(shot->Width(), c.width);

@@ -180,6 +180,19 @@ std::optional<Vec2> ScriptRunner::TargetPoint(const json& target, std::string& w
         }
         return p;
     }
+    if (const auto v = target.find("view"); v != target.end()) {
+        // A point of the 1920 x 1080 reference view, placed as the camera fits that view into
+        // this screen: a script written for one screen plays on every other.
+        Vec2 p;
+        if (!v->is_array() || v->size() != 2 || !JsonLimits::ToFloat((*v)[0], p.x) || !JsonLimits::ToFloat((*v)[1], p.y)) {
+            why = "view needs [x, y]";
+            return std::nullopt;
+        }
+        const Camera& camera = Camera::Main();
+        const float scale = camera.PixelsPerUnit() / Camera::kCanvasUnitsPerWorldUnit;
+        return Vec2{(p.x - Camera::kReferenceWidth * 0.5f) * scale + static_cast<float>(camera.ScreenWidth()) * 0.5f,
+                    (p.y - Camera::kReferenceHeight * 0.5f) * scale + static_cast<float>(camera.ScreenHeight()) * 0.5f};
+    }
     if (const auto b = target.find("button"); b != target.end()) {
         if (!b->is_string()) {
             why = "button needs an operation name";

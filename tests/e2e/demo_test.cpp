@@ -60,3 +60,19 @@ TEST(Demo, PlaysEveryScreenAndEndsByQuittingTheSameWayEveryTime) {
     EXPECT_EQ(ends[0]["ok"], true);
     EXPECT_EQ(ends[0]["package"], "NONE");
 }
+
+// The demo's points are in the reference view: on a screen of another shape it still plays to
+// the end, the painting reaching its camera and its saved picture.
+class DemoOnOtherScreens : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(DemoOnOtherScreens, PlaysToTheQuitQuestionAndSavesThePainting) {
+    const auto dir = support::FreshDir(std::string("demo_size_") + GetParam());
+    const auto run = support::Game({"--demo", "--size", GetParam(), "--out", dir.string()}, dir);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const auto saves = support::Events(run.trace, "save");
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_TRUE(saves[0]["ok"].get<bool>());
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, DemoOnOtherScreens, ::testing::Values("1280x720", "1440x1080", "2400x1080"),
+                         [](const auto& info) { return std::string("s") + info.param; });

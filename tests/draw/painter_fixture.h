@@ -36,7 +36,7 @@ inline std::shared_ptr<Texture2D> Opaque(int w, int h) {
 // A square brush of full alpha.
 inline Sprite SquareBrush(int size) { return Sprite::FromTexture(Opaque(size, size)); }
 
-struct PainterSpec {
+struct PainterSetup {
     std::string name = "Painter";
     Vec3 position{};
     Vec2 size{200, 100};
@@ -47,18 +47,18 @@ struct PainterSpec {
 };
 
 // A painter object as the scene has one: rectangle, image, collider over the rectangle.
-inline SampleCollisionPainter& MakePainter(GameObject& parent, const PainterSpec& spec) {
-    GameObject& o = parent.CreateChild(spec.name);
-    o.SetLocalPosition(spec.position);
-    o.rect = UIRect{spec.size, spec.pivot};
+inline SampleCollisionPainter& MakePainter(GameObject& parent, const PainterSetup& setup) {
+    GameObject& o = parent.CreateChild(setup.name);
+    o.SetLocalPosition(setup.position);
+    o.rect = UIRect{setup.size, setup.pivot};
     Image& image = o.AddComponent<Image>();
-    if (spec.background) image.sprite = Sprite::FromTexture(spec.background);
+    if (setup.background) image.sprite = Sprite::FromTexture(setup.background);
     BoxCollider2D& box = o.AddComponent<BoxCollider2D>();
-    box.size = spec.size;
-    box.offset = {(0.5f - spec.pivot.x) * spec.size.x, (0.5f - spec.pivot.y) * spec.size.y};
+    box.size = setup.size;
+    box.offset = {(0.5f - setup.pivot.x) * setup.size.x, (0.5f - setup.pivot.y) * setup.size.y};
     auto& painter = o.AddComponent<SampleCollisionPainter>();
-    painter.m_Brush = spec.brush;
-    painter.m_CanvasColor = spec.canvasColor;
+    painter.m_Brush = setup.brush;
+    painter.m_CanvasColor = setup.canvasColor;
     return painter;
 }
 
@@ -92,9 +92,9 @@ protected:
     void Frames(int n) {
         for (int i = 0; i < n; ++i) Frame();
     }
-    SampleCollisionPainter& Ready(PainterSpec spec = {}) {
-        if (!spec.background) spec.background = Opaque(static_cast<int>(spec.size.x), static_cast<int>(spec.size.y));
-        SampleCollisionPainter& p = MakePainter(*canvasRoot, spec);
+    SampleCollisionPainter& Ready(PainterSetup setup = {}) {
+        if (!setup.background) setup.background = Opaque(static_cast<int>(setup.size.x), static_cast<int>(setup.size.y));
+        SampleCollisionPainter& p = MakePainter(*canvasRoot, setup);
         p.InitCanvas(&Camera::Main());
         return p;
     }

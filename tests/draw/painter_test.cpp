@@ -46,12 +46,12 @@ int CountPainted(const Texture2D& t, Color c) {
 using PainterCanvas = PainterTest;
 
 TEST_F(PainterCanvas, InitialisationMakesABlankCanvasOfTheRectangleShownThroughTheImage) {
-    PainterSpec spec;
-    spec.size = {200.7f, 100.9f};
-    spec.pivot = {0.25f, 0.75f};
-    spec.background = Opaque(200, 100);
-    spec.canvasColor = {0.5f, 0.25f, 1, 1};
-    SampleCollisionPainter& p = MakePainter(*canvasRoot, spec);
+    PainterSetup setup;
+    setup.size = {200.7f, 100.9f};
+    setup.pivot = {0.25f, 0.75f};
+    setup.background = Opaque(200, 100);
+    setup.canvasColor = {0.5f, 0.25f, 1, 1};
+    SampleCollisionPainter& p = MakePainter(*canvasRoot, setup);
     p.m_isRainBow = true;
     p.InitCanvas(&Camera::Main());
 
@@ -60,7 +60,7 @@ TEST_F(PainterCanvas, InitialisationMakesABlankCanvasOfTheRectangleShownThroughT
     EXPECT_EQ(canvas.Height(), 100);
     EXPECT_EQ(canvas.Format(), TextureFormat::RGBAHalf);
     EXPECT_EQ(CountPainted(canvas, {0.5f, 0.25f, 1, 1}), 200 * 100);
-    EXPECT_EQ(p.Background(), spec.background);
+    EXPECT_EQ(p.Background(), setup.background);
 
     const Image& image = *p.gameObject().GetComponent<Image>();
     ASSERT_TRUE(image.sprite);
@@ -76,22 +76,22 @@ TEST_F(PainterCanvas, InitialisationMakesABlankCanvasOfTheRectangleShownThroughT
 }
 
 TEST_F(PainterCanvas, TheBrushMaskIsOnWhereverTheAlphaShowsAboveZeroInRowsFromTheBottom) {
-    PainterSpec spec;
+    PainterSetup setup;
     // 4 x 2: row 0 has alpha 0, 1/255, 0.5, 1; row 1 is off except its last column.
-    spec.brush = Sprite::FromTexture(AlphaTexture(4, 2, [](int x, int y) {
+    setup.brush = Sprite::FromTexture(AlphaTexture(4, 2, [](int x, int y) {
         if (y == 1) return x == 3 ? 1.0f : 0.0f;
         return std::array{0.0f, 1.0f / 255.0f, 0.5f, 1.0f}[static_cast<std::size_t>(x)];
     }));
-    SampleCollisionPainter& p = Ready(spec);
+    SampleCollisionPainter& p = Ready(setup);
     EXPECT_EQ(p.BrushWidth(), 4);
     EXPECT_EQ(p.BrushHeight(), 2);
     EXPECT_EQ(p.BrushMask(), (std::vector<std::uint8_t>{0, 1, 1, 1, 0, 0, 0, 1}));
 }
 
 TEST_F(PainterCanvas, ABrushNarrowerThanFourPixelsIsAnErrorAndPaintsNothing) {
-    PainterSpec spec;
-    spec.brush = SquareBrush(3);
-    SampleCollisionPainter& p = Ready(spec);
+    PainterSetup setup;
+    setup.brush = SquareBrush(3);
+    SampleCollisionPainter& p = Ready(setup);
     ASSERT_EQ(log.errors.size(), 1u);
     EXPECT_NE(log.errors[0].find("Canvas/Painter"), std::string::npos) << log.errors[0];
     Press(p, {100.5f, 50.5f}, kRed);
@@ -322,11 +322,11 @@ TEST_F(PainterRainbow, DrainingStepsTheColourOnItsFirstFrameThenEveryEleventh) {
 class PainterShare : public PainterTest {
 protected:
     SampleCollisionPainter& Small(Color canvasColor = Color::White(), std::shared_ptr<Texture2D> bg = Opaque(64, 8)) {
-        PainterSpec spec;
-        spec.size = {64, 8};
-        spec.background = std::move(bg);
-        spec.canvasColor = canvasColor;
-        return Ready(spec);
+        PainterSetup setup;
+        setup.size = {64, 8};
+        setup.background = std::move(bg);
+        setup.canvasColor = canvasColor;
+        return Ready(setup);
     }
 };
 
@@ -396,11 +396,11 @@ TEST_F(PainterShare, AMissingOrMisfitPictureAreaIsNotANumberWithOneErrorNamingTh
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         log.Clear();
-        PainterSpec spec;
-        spec.name = c.name;
-        spec.size = {64, 8};
-        spec.background = c.bg;
-        SampleCollisionPainter& p = MakePainter(*canvasRoot, spec);
+        PainterSetup setup;
+        setup.name = c.name;
+        setup.size = {64, 8};
+        setup.background = c.bg;
+        SampleCollisionPainter& p = MakePainter(*canvasRoot, setup);
         p.InitCanvas(&Camera::Main());
         Press(p, {8.5f, 4.5f}, kRed);
         EXPECT_TRUE(std::isnan(p.DrawPer()));
@@ -418,7 +418,7 @@ TEST_F(PainterClear, BeforeInitialisationAndTwiceInARowClearingChangesNothingFur
     fresh.ClearCanvas();
     EXPECT_FALSE(fresh.Canvas());
 
-    PainterSpec other;
+    PainterSetup other;
     other.name = "Other";
     SampleCollisionPainter& p = Ready(other);
     p.InitRainBow();

@@ -57,12 +57,12 @@ protected:
         area.rect = UIRect{{1920, 1080}, {0.5f, 0.5f}};
         area.AddComponent<Image>().color = {1, 1, 1, 0};
         router = &area.AddComponent<SamplePainterManager>();
-        PainterSpec a;
+        PainterSetup a;
         a.name = "A";
         a.position = {-300, 0, 0};
         a.size = {64, 8};
         a.background = Opaque(64, 8);
-        PainterSpec b = a;
+        PainterSetup b = a;
         b.name = "B";
         b.position = {0, 0, 0};
         b.background = Opaque(64, 8);
@@ -182,12 +182,12 @@ TEST_F(RouterTest, TheReleaseShowsTheCameraAtOrAboveTheClearPercentageOnly) {
 }
 
 TEST_F(RouterTest, APictureAreaWithoutOpaqueSamplesIsNeverClear) {
-    PainterSpec spec;
-    spec.name = "Empty";
-    spec.position = {300, 300, 0};
-    spec.size = {64, 8};
-    spec.background = AlphaTexture(64, 8, [](int x, int) { return x % 8 == 0 ? 0.0f : 1.0f; });
-    SampleCollisionPainter& empty = MakePainter(router->gameObject(), spec);
+    PainterSetup setup;
+    setup.name = "Empty";
+    setup.position = {300, 300, 0};
+    setup.size = {64, 8};
+    setup.background = AlphaTexture(64, 8, [](int x, int) { return x % 8 == 0 ? 0.0f : 1.0f; });
+    SampleCollisionPainter& empty = MakePainter(router->gameObject(), setup);
     empty.InitCanvas(&Camera::Main());
     router->m_ArrPainter.push_back({&empty, nullptr, 0.0f});
     PointerAt(ScreenAt(empty, {8.5f, 4.5f}), true);
@@ -197,12 +197,12 @@ TEST_F(RouterTest, APictureAreaWithoutOpaqueSamplesIsNeverClear) {
 }
 
 TEST_F(RouterTest, APainterTheRouterDoesNotListTakesNoStroke) {
-    PainterSpec spec;
-    spec.name = "Unlisted";
-    spec.position = {300, 300, 0};
-    spec.size = {64, 8};
-    spec.background = Opaque(64, 8);
-    SampleCollisionPainter& unlisted = MakePainter(router->gameObject(), spec);
+    PainterSetup setup;
+    setup.name = "Unlisted";
+    setup.position = {300, 300, 0};
+    setup.size = {64, 8};
+    setup.background = Opaque(64, 8);
+    SampleCollisionPainter& unlisted = MakePainter(router->gameObject(), setup);
     unlisted.InitCanvas(&Camera::Main());
     PointerAt(ScreenAt(unlisted, {8.5f, 4.5f}), true);
     PointerAt(ScreenAt(unlisted, {20.5f, 4.5f}), true);

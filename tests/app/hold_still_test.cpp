@@ -28,14 +28,6 @@ pid_t Start(const std::string& cmd) {
     return pid;
 }
 
-std::vector<json> ReadTrace(const std::filesystem::path& file) {
-    std::vector<json> trace;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty()) trace.push_back(json::parse(line));
-    return trace;
-}
-
 TEST(HoldStillTest, MinimisedTheClockStopsAndTheGameGoesOnWhereItWas) {
     const auto dir = support::FreshDir("hold_still");
     const json steps = json::parse(R"([
@@ -105,10 +97,7 @@ TEST(HoldStillTest, InARealWindowTheSoundingChannelsPauseAndGoOn) {
                             "' --trace '" + (dir / "trace.jsonl").string() + "' --out '" + (dir / "out").string() + "' > '" +
                             (dir / "output.txt").string() + "' 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << support::ReadFile(dir / "output.txt");
-    std::vector<json> trace;
-    std::ifstream in(dir / "trace.jsonl");
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty()) trace.push_back(json::parse(line));
+    const std::vector<json> trace = support::ReadTrace(dir / "trace.jsonl");
     const auto window = support::Events(trace, "window");
     ASSERT_EQ(window.size(), 2u) << support::ReadFile(dir / "output.txt") << ::testing::PrintToString(window);
     EXPECT_EQ(window[0]["op"], "hold");
@@ -188,7 +177,7 @@ TEST_P(WindowAway, TheGameHoldsStillAndGoesOnWhenTheWindowIsBack) {
     ASSERT_EQ(backCode, 0) << support::ReadFile(dir / "xdotool.txt");
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << support::ReadFile(dir / "output.txt");
 
-    const std::vector<json> trace = ReadTrace(dir / "trace.jsonl");
+    const std::vector<json> trace = support::ReadTrace(dir / "trace.jsonl");
     const auto window = support::Events(trace, "window");
     ASSERT_EQ(window.size(), 2u) << "one hold and one release, none on start: " << ::testing::PrintToString(window);
     EXPECT_EQ(window[0]["op"], "hold");

@@ -77,16 +77,6 @@ json Script() {
     return s;
 }
 
-std::vector<double> Times(const std::vector<json>& trace, const json& pattern) {
-    std::vector<double> out;
-    for (const json& e : trace) {
-        bool match = true;
-        for (const auto& [k, v] : pattern.items()) match = match && e.contains(k) && e[k] == v;
-        if (match) out.push_back(e["t"].get<double>());
-    }
-    return out;
-}
-
 // The PNG's pixels, read the way the game reads a picture ((0, 0) lower left).
 std::shared_ptr<Texture2D> ReadPng(const std::filesystem::path& file, Vec2 size) {
     auto data = std::make_shared<SpriteData>();
@@ -129,11 +119,11 @@ TEST(DrawScriptedRun, TuvakPaintsTheSunSavesItAndCancelsTheNext) {
     EXPECT_EQ(albumFiles, 1u);
 
     // Both endings celebrate and come back to the selection with its music.
-    EXPECT_EQ(Times(run.trace, {{"ev", "sound"}, {"id", "Result1"}}).size(), 2u);
-    const auto shots = Times(run.trace, {{"ev", "show"}, {"path", "OverlayCanvas/ScreenShotPopup"}});
+    EXPECT_EQ(support::Times(run.trace, {{"ev", "sound"}, {"id", "Result1"}}).size(), 2u);
+    const auto shots = support::Times(run.trace, {{"ev", "show"}, {"path", "OverlayCanvas/ScreenShotPopup"}});
     ASSERT_EQ(shots.size(), 2u);
-    EXPECT_GE(Times(run.trace, {{"ev", "sound"}, {"op", "bgm"}, {"id", "SelectBGM"}}).size(), 3u);
-    EXPECT_EQ(Times(run.trace, {{"ev", "sound"}, {"id", "Draw_Camera"}}).size(), 2u);
+    EXPECT_GE(support::Times(run.trace, {{"ev", "sound"}, {"op", "bgm"}, {"id", "SelectBGM"}}).size(), 3u);
+    EXPECT_EQ(support::Times(run.trace, {{"ev", "sound"}, {"id", "Draw_Camera"}}).size(), 2u);
 
     // The saved picture: the whole screen, the painting under the sun's outline, no pens.
     const auto tex = ReadPng(png, {1920, 1080});

@@ -76,10 +76,7 @@ TEST(WindowClip, ALocalClipFromTheSettingsFolderIsOnScreenUnderTheButtons) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     ASSERT_EQ(said.find("no window"), std::string::npos) << "the game fell back to its headless demo";
 
-    std::vector<json> trace;
-    std::ifstream in(dir / "trace.jsonl");
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty()) trace.push_back(json::parse(line));
+    const std::vector<json> trace = support::ReadTrace(dir / "trace.jsonl");
     const auto videos = support::Events(trace, "video");
     ASSERT_EQ(videos.size(), 3u);
     EXPECT_EQ(videos[0]["url"], clip.Link(1)) << "the link of the settings folder";

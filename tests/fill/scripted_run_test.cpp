@@ -108,16 +108,6 @@ std::map<std::string, Moment> Moments(const std::vector<json>& trace) {
     return out;
 }
 
-std::vector<double> Times(const std::vector<json>& trace, const json& pattern) {
-    std::vector<double> out;
-    for (const json& e : trace) {
-        bool match = true;
-        for (const auto& [k, v] : pattern.items()) match = match && e.contains(k) && e[k] == v;
-        if (match) out.push_back(e["t"].get<double>());
-    }
-    return out;
-}
-
 json Script() {
     json script = json::parse(R"([
       {"waitfor": {"ev": "show", "path": "Canvas/Intro"}, "timeout": 20},
@@ -170,19 +160,19 @@ TEST(FillScriptedRun, TuvakColoursTheFlowerAndComesBackToThePictures) {
 
     // Five parts coloured one by one, wrong pens along the way, then the closing and the
     // celebration.
-    const auto correct = Times(run.trace, {{"ev", "sound"}, {"id", "Correct"}});
+    const auto correct = support::Times(run.trace, {{"ev", "sound"}, {"id", "Correct"}});
     ASSERT_EQ(correct.size(), 5u);
-    EXPECT_FALSE(Times(run.trace, {{"ev", "sound"}, {"id", "Wrong"}}).empty());
-    const auto result = Times(run.trace, {{"ev", "sound"}, {"id", "Fill_Result"}});
+    EXPECT_FALSE(support::Times(run.trace, {{"ev", "sound"}, {"id", "Wrong"}}).empty());
+    const auto result = support::Times(run.trace, {{"ev", "sound"}, {"id", "Fill_Result"}});
     ASSERT_EQ(result.size(), 1u);
     EXPECT_NEAR(result[0], correct.back() + 1.0, 0.02);
-    const auto celebration = Times(run.trace, {{"ev", "sound"}, {"id", "Result1"}});
+    const auto celebration = support::Times(run.trace, {{"ev", "sound"}, {"id", "Result1"}});
     ASSERT_EQ(celebration.size(), 1u);
     EXPECT_NEAR(celebration[0], correct.back() + 4.2, 0.02);
-    const auto egg = Times(run.trace, {{"ev", "anim"}, {"path", "Canvas/FillManager/InGame/Stage/Egg"}, {"name", "tuvak_start"}});
+    const auto egg = support::Times(run.trace, {{"ev", "anim"}, {"path", "Canvas/FillManager/InGame/Stage/Egg"}, {"name", "tuvak_start"}});
     ASSERT_EQ(egg.size(), 1u);
     // The pictures again afterwards, with the selection music.
-    const auto again = Times(run.trace, {{"ev", "show"}, {"path", "Canvas/FillManager/SelectPicture"}});
+    const auto again = support::Times(run.trace, {{"ev", "show"}, {"path", "Canvas/FillManager/SelectPicture"}});
     ASSERT_FALSE(again.empty());
     EXPECT_GT(again.back(), celebration[0]);
     const auto ends = support::Events(run.trace, "end");

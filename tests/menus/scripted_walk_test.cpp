@@ -14,6 +14,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/game_binary.h"
+
 namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -95,10 +97,7 @@ const Walk& Play(const std::string& lang) {
 // The time of the first event holding every member of `pattern` after `from`; -1 when none.
 double TimeOf(const Walk& w, const json& pattern, double from = -1) {
     for (const json& e : w.trace) {
-        if (e.value("t", -1.0) <= from) continue;
-        bool all = true;
-        for (const auto& [k, v] : pattern.items()) all = all && e.contains(k) && e[k] == v;
-        if (all) return e["t"].get<double>();
+        if (e.value("t", -1.0) > from && support::Matches(e, pattern)) return e["t"].get<double>();
     }
     return -1;
 }

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "support/game_binary.h"
+
 namespace {
 
 using nlohmann::json;
@@ -59,25 +61,6 @@ const char* const kScript = R"([
   {"screenshot": "back.png"}
 ])";
 
-std::vector<json> ReadTrace(const std::filesystem::path& file) {
-    std::vector<json> out;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty()) out.push_back(json::parse(line));
-    return out;
-}
-
-// Times of the events that carry all of the pattern's members.
-std::vector<double> Times(const std::vector<json>& trace, const json& pattern) {
-    std::vector<double> out;
-    for (const json& e : trace) {
-        bool match = true;
-        for (const auto& [k, v] : pattern.items()) match = match && e.contains(k) && e[k] == v;
-        if (match) out.push_back(e["t"].get<double>());
-    }
-    return out;
-}
-
 // When the open game became `game` (the state line is written whenever any of its fields changes).
 std::vector<double> GameChanges(const std::vector<json>& trace, int game) {
     std::vector<double> out;
@@ -103,7 +86,7 @@ TEST(ShapeScriptedRun, OrvelBuildsItsHouseAndReturnsToTheGameSelection) {
                             "' --trace '" + (dir / "trace.jsonl").string() + "' --out '" + (dir / "out").string() +
                             "' > '" + (dir / "output.txt").string() + "' 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << std::ifstream(dir / "output.txt").rdbuf();
-    const auto trace = ReadTrace(dir / "trace.jsonl");
+    const auto trace = support::ReadTrace(dir / "trace.jsonl");
     ASSERT_FALSE(trace.empty());
     EXPECT_TRUE(trace.back()["ok"].get<bool>());
 
@@ -116,7 +99,7 @@ TEST(ShapeScriptedRun, OrvelBuildsItsHouseAndReturnsToTheGameSelection) {
     ASSERT_EQ(opened.size(), 2u);
     const auto inFirst = [&](const json& pattern) {
         std::vector<double> out;
-        for (double t : Times(trace, pattern))
+        for (double t : support::Times(trace, pattern))
             if (t < opened[1]) out.push_back(t);
         return out;
     };
@@ -136,7 +119,7 @@ TEST(ShapeScriptedRun, OrvelBuildsItsHouseAndReturnsToTheGameSelection) {
         EXPECT_EQ(inFirst({{"ev", "spawn"}, {"path", std::string("Canvas/ChangeManager/BGStrip/Garden/") + piece}}).size(), 1u);
     for (const char* fx : {"WATER_YELLOW", "WATER_GREEN", "WATER_WHITE"}) EXPECT_EQ(inFirst({{"ev", "fx"}, {"name", fx}}).size(), 2u) << fx;
     EXPECT_EQ(inFirst({{"ev", "sound"}, {"id", "Change_MakeHouse"}}).size(), 3u);
-    const auto result = Times(trace, {{"ev", "sound"}, {"id", "Result1"}});
+    const auto result = support::Times(trace, {{"ev", "sound"}, {"id", "Result1"}});
     ASSERT_EQ(result.size(), 1u);
     const auto selection = GameChanges(trace, 3);
     ASSERT_GE(selection.size(), 2u);
@@ -148,15 +131,15 @@ TEST(ShapeScriptedRun, OrvelBuildsItsHouseAndReturnsToTheGameSelection) {
     EXPECT_GT(back, opened[1]);
     const auto after = [&](const json& pattern) {
         std::vector<double> out;
-        for (double t : Times(trace, pattern))
+        for (double t : support::Times(trace, pattern))
             if (t >= back) out.push_back(t);
         return out;
     };
-    ASSERT_EQ(Times(trace, {{"ev", "anim"}, {"path", "Canvas/ChangeManager/Car/CarSpine"}, {"name", "orvel_down"}}).size(), 2u);
+    ASSERT_EQ(support::Times(trace, {{"ev", "anim"}, {"path", "Canvas/ChangeManager/Car/CarSpine"}, {"name", "orvel_down"}}).size(), 2u);
     EXPECT_FALSE(after({{"ev", "hide"}, {"path", "Canvas/ChangeManager"}}).empty());
     EXPECT_FALSE(after({{"ev", "show"}, {"path", "Canvas/MainLobby"}}).empty());
     EXPECT_FALSE(after({{"ev", "sound"}, {"op", "bgm"}, {"id", "SelectBGM"}}).empty());
-    const auto swims = Times(trace, {{"ev", "sound"}, {"id", "Change_ShadowMove"}});
+    const auto swims = support::Times(trace, {{"ev", "sound"}, {"id", "Change_ShadowMove"}});
     ASSERT_FALSE(swims.empty());
     EXPECT_GT(swims.back(), opened[1]) << "the back key comes while the background scrolls";
     EXPECT_TRUE(after({{"ev", "fx"}}).empty());

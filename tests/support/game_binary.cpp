@@ -83,16 +83,30 @@ std::vector<nlohmann::json> Events(const std::vector<nlohmann::json>& trace, con
     return out;
 }
 
+std::vector<nlohmann::json> ReadTrace(const std::filesystem::path& file) {
+    std::vector<nlohmann::json> trace;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) trace.push_back(nlohmann::json::parse(line));
+    return trace;
+}
+
+bool Matches(const nlohmann::json& event, const nlohmann::json& pattern) {
+    for (const auto& [k, v] : pattern.items())
+        if (!event.contains(k) || event[k] != v) return false;
+    return true;
+}
+
 const nlohmann::json* Find(const std::vector<nlohmann::json>& trace, const nlohmann::json& pattern) {
-    for (const auto& e : trace) {
-        bool all = true;
-        for (const auto& [k, v] : pattern.items())
-            if (!e.contains(k) || e[k] != v) {
-                all = false;
-                break;
-            }
-        if (all) return &e;
-    }
+    for (const auto& e : trace)
+        if (Matches(e, pattern)) return &e;
     return nullptr;
+}
+
+std::vector<double> Times(const std::vector<nlohmann::json>& trace, const nlohmann::json& pattern) {
+    std::vector<double> out;
+    for (const auto& e : trace)
+        if (Matches(e, pattern)) out.push_back(e["t"].get<double>());
+    return out;
 }
 }  // namespace support

@@ -23,6 +23,12 @@ Run Game(const std::vector<std::string>& args, const std::filesystem::path& dir)
 Run Script(const nlohmann::json& steps, const std::filesystem::path& dir, std::vector<std::string> extra = {});
 std::string ReadFile(const std::filesystem::path& p);
 std::vector<nlohmann::json> Events(const std::vector<nlohmann::json>& trace, const std::string& ev);
+// A trace file, one event a line; a line that is not JSON throws.
+std::vector<nlohmann::json> ReadTrace(const std::filesystem::path& file);
+// Whether the event carries every member of the pattern, with the same value.
+bool Matches(const nlohmann::json& event, const nlohmann::json& pattern);
 // The first event with these members, or null.
 const nlohmann::json* Find(const std::vector<nlohmann::json>& trace, const nlohmann::json& pattern);
+// The times of the events with these members.
+std::vector<double> Times(const std::vector<nlohmann::json>& trace, const nlohmann::json& pattern);
 }  // namespace support

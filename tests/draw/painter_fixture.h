@@ -13,6 +13,7 @@
 #include "platform/graphics/texture.h"
 #include "platform/input/box_collider.h"
 #include "platform/input/input.h"
+#include "support/pointer_fixture.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
@@ -81,14 +82,7 @@ protected:
     void TearDown() override { Input::Reset(); }
 
     // One frame: input, updates (the drain), timers, end of frame.
-    void Frame() {
-        scene.BeginFrame(kDt, kDt);
-        Input::Dispatch(scene);
-        scene.RunUpdate();
-        scene.RunTimers();
-        scene.RunEndOfFrame();
-        scene.EndFrame();
-    }
+    void Frame() { InputFrame(scene, kDt); }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) Frame();
     }

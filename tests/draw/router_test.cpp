@@ -84,14 +84,7 @@ protected:
         Input::Reset();
         SoundTest::TearDown();
     }
-    void Frame() {
-        scene.BeginFrame(kDt, kDt);
-        Input::Dispatch(scene);
-        scene.RunUpdate();
-        scene.RunTimers();
-        scene.RunEndOfFrame();
-        scene.EndFrame();
-    }
+    void Frame() { InputFrame(scene, kDt); }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) Frame();
     }

@@ -24,6 +24,16 @@ public:
     }
 };
 
+// One frame of the engine with its input step: input, updates, timers, end of frame.
+inline void InputFrame(Scene& scene, float dt) {
+    scene.BeginFrame(dt, dt);
+    Input::Dispatch(scene);
+    scene.RunUpdate();
+    scene.RunTimers();
+    scene.RunEndOfFrame();
+    scene.EndFrame();
+}
+
 class PointerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -37,14 +47,7 @@ protected:
     // A root object carrying a HitCounter, for bindings to point at.
     HitCounter& MakeCounter() { return scene.CreateRoot("Target").AddComponent<HitCounter>(); }
 
-    void Frame() {
-        scene.BeginFrame(kDt, kDt);
-        Input::Dispatch(scene);
-        scene.RunUpdate();
-        scene.RunTimers();
-        scene.RunEndOfFrame();
-        scene.EndFrame();
-    }
+    void Frame() { InputFrame(scene, kDt); }
     void Hold(Vec2 canvasAt) {
         Input::FeedPointer(Screen(canvasAt), true);
         Frame();

@@ -167,6 +167,13 @@ GameObject* ScriptRunner::TargetObject(const json& target, std::string& why) con
     return match;
 }
 
+namespace {
+// [x, y], each a number a float can hold.
+bool ReadPoint(const json& j, Vec2& p) {
+    return j.is_array() && j.size() == 2 && JsonLimits::ToFloat(j[0], p.x) && JsonLimits::ToFloat(j[1], p.y);
+}
+}  // namespace
+
 std::optional<Vec2> ScriptRunner::TargetPoint(const json& target, std::string& why) const {
     if (!target.is_object()) {
         why = "a target is an object";
@@ -174,7 +181,7 @@ std::optional<Vec2> ScriptRunner::TargetPoint(const json& target, std::string& w
     }
     if (const auto s = target.find("screen"); s != target.end()) {
         Vec2 p;
-        if (!s->is_array() || s->size() != 2 || !JsonLimits::ToFloat((*s)[0], p.x) || !JsonLimits::ToFloat((*s)[1], p.y)) {
+        if (!ReadPoint(*s, p)) {
             why = "screen needs [x, y]";
             return std::nullopt;
         }
@@ -184,7 +191,7 @@ std::optional<Vec2> ScriptRunner::TargetPoint(const json& target, std::string& w
         // A point of the 1920 x 1080 reference view, placed as the camera fits that view into
         // this screen: a script written for one screen plays on every other.
         Vec2 p;
-        if (!v->is_array() || v->size() != 2 || !JsonLimits::ToFloat((*v)[0], p.x) || !JsonLimits::ToFloat((*v)[1], p.y)) {
+        if (!ReadPoint(*v, p)) {
             why = "view needs [x, y]";
             return std::nullopt;
         }

@@ -266,8 +266,18 @@ int Application::RunWindow() {
     if (!options_.script.empty()) {
         code = RunWindowScript(*script, frame);
     } else {
+        const std::size_t failedSaves = Gallery::FailedSaves();
         while (frame()) {
         }
+        if (const std::size_t lost = Gallery::FailedSaves() - failedSaves; lost > 0) {
+            std::fprintf(stderr, "wobblebus: %zu picture%s could not be saved to the gallery\n", lost, lost == 1 ? "" : "s");
+            code = 1;
+        }
+    }
+    // A settings file the disk refused fails the run once the window closes.
+    if (settingsFile.WriteFailed()) {
+        std::fprintf(stderr, "wobblebus: the settings could not be saved to %s\n", settingsFile.Path().string().c_str());
+        code = 1;
     }
     // Closing the window asks to quit too; a quit the game asked for is already in the trace.
     if (!Device::QuitRequested()) Device::Quit();
@@ -327,6 +337,7 @@ int Application::RunScript(const std::filesystem::path& scriptPath) {
 }
 
 int Application::PlaySteps(const nlohmann::json& script, const std::string& traceFile, std::function<void()> frame) {
+    const std::size_t failedSaves = Gallery::FailedSaves();
     std::error_code ec;
     std::filesystem::create_directories(options_.out, ec);
     State& st = *state_;
@@ -364,6 +375,12 @@ int Application::PlaySteps(const nlohmann::json& script, const std::string& trac
     // A trace cut short (a full disk) is a failed run, whatever the script did.
     if (!st.trace->Close()) {
         std::fprintf(stderr, "wobblebus: cannot write the trace %s\n", st.trace->WriteError().c_str());
+        return 1;
+    }
+    // The game goes on after a picture it could not save (the child is told nothing), but the
+    // run did not do what it was asked.
+    if (const std::size_t lost = Gallery::FailedSaves() - failedSaves; lost > 0) {
+        std::fprintf(stderr, "wobblebus: %zu picture%s could not be saved to the gallery\n", lost, lost == 1 ? "" : "s");
         return 1;
     }
     return ok ? 0 : 1;

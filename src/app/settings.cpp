@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/base/log.h"
 #include "platform/base/resource_files.h"
@@ -105,19 +107,28 @@ bool SettingsFile::Save(const Settings& s) {
     // Flushed to the disk before the rename, so a power cut leaves the old file or the new one.
     const std::string text = j.dump(2) + "\n";
     bool written = false;
+    int reason = 0;
     if (std::FILE* out = std::fopen(temp.c_str(), "wb")) {
         written = std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0 && ::fsync(::fileno(out)) == 0;
-        written = std::fclose(out) == 0 && written;
+        if (!written) reason = errno;
+        if (std::fclose(out) != 0 && written) {
+            reason = errno;
+            written = false;
+        }
+    } else {
+        reason = errno;
     }
     if (!written) {
         std::filesystem::remove(temp, ec);
-        Log::Error("cannot write the settings " + temp.string());
+        Log::Error("cannot write the settings " + temp.string() + ": " + std::strerror(reason != 0 ? reason : EIO));
+        writeFailed_ = true;
         return false;
     }
     std::filesystem::rename(temp, file_, ec);
     if (ec) {
         std::filesystem::remove(temp, ec);
         Log::Error("cannot save the settings " + file_.string() + ": " + ec.message());
+        writeFailed_ = true;
         return false;
     }
     kept_ = std::move(j);

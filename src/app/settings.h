@@ -31,9 +31,12 @@ public:
     Settings Load();
     // Writes `settings`, keeping keys the game does not know; false (logged) when it could not.
     bool Save(const Settings& settings);
+    // Whether a save was tried and the disk refused it (not a file left alone on purpose).
+    bool WriteFailed() const { return writeFailed_; }
 
 private:
     std::filesystem::path file_;
     nlohmann::json kept_ = nlohmann::json::object();  // the file as read, for its other keys
     bool malformed_ = false;
+    bool writeFailed_ = false;
 };

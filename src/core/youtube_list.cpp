@@ -40,7 +40,8 @@ bool YoutubeList::TrySettings(const std::filesystem::path& file, bool logMissing
     std::string why = "cannot be read";
     const auto settings = text ? ParseYoutubeSettings(*text, why) : std::nullopt;
     if (!settings) {
-        Log::Error("YoutubeList: " + file.string() + ": " + why + "; the shipped links are used");
+        // The user's file falls back on the shipped one, the shipped one on the built-in links.
+        Log::Error("YoutubeList: " + file.string() + ": " + why + (logMissing ? "; the built-in links are used" : "; the shipped links are used"));
         return false;
     }
     for (std::size_t i = 0; i < COUNT; ++i) {

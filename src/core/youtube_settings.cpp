@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/scene/json_limits.h"
 #include "platform/video/video_link.h"
 
 namespace {
@@ -9,11 +10,13 @@ constexpr int kMaxSeconds = 600;  // an excerpt is a reward, not a film
 }
 
 std::optional<YoutubeSettings> ParseYoutubeSettings(const std::string& text, std::string& why) {
-    const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded()) {
-        why = "not valid JSON";
+    std::string error;
+    const auto parsed = JsonLimits::Parse(text, error);
+    if (!parsed) {
+        why = "not valid JSON (" + error + ")";
         return std::nullopt;
     }
+    const nlohmann::json& j = *parsed;
     if (!j.is_object() || !j.contains("excerpts") || !j["excerpts"].is_array()) {
         why = "needs an object with an \"excerpts\" array";
         return std::nullopt;

@@ -128,9 +128,25 @@ TEST_F(SettingsTest, SavingMakesTheFolderAndAFailedWriteKeepsTheOldFile) {
     // A folder where the temporary file would go: the write fails, the old file stays whole.
     std::filesystem::create_directories(File().string() + ".tmp-" + std::to_string(::getpid()) + "/x");
     s.mute = false;
+    EXPECT_FALSE(fresh.WriteFailed());
     EXPECT_FALSE(f.Save(s));
+    EXPECT_TRUE(f.WriteFailed());
     EXPECT_TRUE(SettingsFile(File()).Load().mute);
-    EXPECT_FALSE(log.errors.empty());
+    ASSERT_FALSE(log.errors.empty());
+    // The line names the file and why the disk refused it.
+    EXPECT_NE(log.errors.back().find(".tmp-"), std::string::npos) << log.errors.back();
+    EXPECT_NE(log.errors.back().find("Is a directory"), std::string::npos) << log.errors.back();
+}
+
+TEST_F(SettingsTest, AFileLeftAloneOnPurposeIsNoFailedWrite) {
+    Write("{\"mute\": ");
+    SettingsFile f(File());
+    f.Load();
+    EXPECT_FALSE(f.Save(Settings{}));
+    EXPECT_FALSE(f.WriteFailed()) << "a malformed file is kept for the parent to mend";
+    SettingsFile nowhere{std::filesystem::path()};
+    EXPECT_FALSE(nowhere.Save(Settings{}));
+    EXPECT_FALSE(nowhere.WriteFailed()) << "no config folder: nothing to save to";
 }
 
 TEST(SettingsPathTest, TheConfigFolderComesFromXdgOrHome) {

@@ -185,6 +185,7 @@ TEST_P(MalformedUserFile, IsLoggedWithItsPathAndTheShippedLinksAreUsed) {
     EXPECT_EQ(gm->YTList->TIME_List[5], 35);
     ASSERT_EQ(Errors().size(), 1u);
     EXPECT_NE(Errors()[0].find(userFile.string()), std::string::npos) << Errors()[0];
+    EXPECT_NE(Errors()[0].find("the shipped links are used"), std::string::npos) << Errors()[0];
 }
 
 std::string WithEntry(int index, const nlohmann::json& entry) {
@@ -210,7 +211,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFile{"relative_file", WithEntry(2, {{"url", "file:clip.mp4"}, {"seconds", 3}})},
                       BadFile{"zero_seconds", WithEntry(9, {{"url", "https://youtu.be/a"}, {"seconds", 0}})},
                       BadFile{"seconds_as_text", WithEntry(9, {{"url", "https://youtu.be/a"}, {"seconds", "30"}})},
-                      BadFile{"url_missing", WithEntry(14, {{"seconds", 30}})}));
+                      BadFile{"url_missing", WithEntry(14, {{"seconds", 30}})},
+                      BadFile{"nested_without_end", "{\"excerpts\": " + std::string(100000, '[') + std::string(100000, ']') + "}"}));
 
 TEST_F(YoutubeSettingsTest, WithoutAUsableShippedFileTheBuiltInLinksStay) {
     const YoutubeList builtIn;
@@ -225,6 +227,7 @@ TEST_F(YoutubeSettingsTest, WithoutAUsableShippedFileTheBuiltInLinksStay) {
     EXPECT_EQ(gm->YTList->TIME_List[14], 45);
     ASSERT_EQ(Errors().size(), 1u);
     EXPECT_NE(Errors()[0].find(shippedFile.string()), std::string::npos);
+    EXPECT_NE(Errors()[0].find("the built-in links are used"), std::string::npos) << Errors()[0];
 }
 
 TEST(ShippedSettings, HoldTheFifteenExcerptsOfTheTable) {
@@ -243,4 +246,13 @@ TEST(ShippedSettings, HoldTheFifteenExcerptsOfTheTable) {
     }
 }
 
+}  // namespace
+
+namespace {
+TEST(YoutubeSettingsText, NestingIsBoundedAsInEveryOtherFileTheGameReads) {
+    std::string why;
+    const std::string deep = "{\"excerpts\": " + std::string(65, '[') + std::string(65, ']') + "}";
+    EXPECT_FALSE(ParseYoutubeSettings(deep, why));
+    EXPECT_NE(why.find("nested more than 64 levels deep"), std::string::npos) << why;
+}
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -147,6 +148,23 @@ TEST(DrawScriptedRun, TuvakPaintsTheSunSavesItAndCancelsTheNext) {
 
     for (const char* shot : {"selection", "painted", "popup", "celebration", "selection_again"})
         EXPECT_GT(std::filesystem::file_size(dir / (std::string(shot) + ".png")), 10000u) << shot;
+}
+
+TEST(DrawScriptedRun, APictureTheGalleryCannotTakeFailsTheRunThoughTheGameGoesOn) {
+    const auto dir = support::FreshDir("draw_run_lost");
+    // A file where the album folder should be: the save cannot make its folder.
+    { std::ofstream(dir / "Wobblebus") << "not a folder"; }
+    const support::Run run = support::Script(Script(), dir, {"--network", "off", "--seed", "5"});
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("wobblebus: 1 picture could not be saved to the gallery"), std::string::npos) << run.output;
+    const std::vector<json> saves = support::Events(run.trace, "save");
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_FALSE(saves[0]["ok"].get<bool>());
+    // The child still had the celebration and the selection after it; the script ran to its end.
+    EXPECT_EQ(support::Times(run.trace, {{"ev", "sound"}, {"id", "Result1"}}).size(), 2u);
+    ASSERT_FALSE(run.trace.empty());
+    EXPECT_TRUE(run.trace.back()["ok"].get<bool>());
+    EXPECT_EQ(support::ReadFile(dir / "Wobblebus"), "not a folder");
 }
 
 }  // namespace

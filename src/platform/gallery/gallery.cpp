@@ -16,6 +16,11 @@
 
 namespace {
 
+std::size_t& Failures() {
+    static std::size_t failures = 0;
+    return failures;
+}
+
 std::filesystem::path& FolderOverride() {
     static std::filesystem::path folder;
     return folder;
@@ -71,6 +76,7 @@ std::filesystem::path Numbered(const std::filesystem::path& folder, const std::s
 
 std::filesystem::path Fail(std::string_view album, std::string_view file, const std::filesystem::path& path,
                            const std::string& reason) {
+    ++Failures();
     Log::Error("cannot save " + path.string() + ": " + reason);
     Trace::Emit(TraceEvent("save").Add("album", std::string(album)).Add("file", std::string(file)).Add("path", path.string()).Add("ok", false));
     return {};
@@ -95,6 +101,8 @@ std::filesystem::path PicturesFolder() {
     if (home.empty()) return {};
     return home / "Pictures";
 }
+
+std::size_t FailedSaves() { return Failures(); }
 
 std::filesystem::path SetPicturesFolder(std::filesystem::path folder) { return std::exchange(FolderOverride(), std::move(folder)); }
 
@@ -125,6 +133,7 @@ std::filesystem::path SaveImageToGallery(const Texture2D& texture, std::string_v
     const bool ok = texture.SavePNG(path);
     Trace::Emit(TraceEvent("save").Add("album", std::string(album)).Add("file", std::string(file)).Add("path", path.string()).Add("ok", ok));
     if (!ok) {
+        ++Failures();
         std::filesystem::remove(path, ec);
         return {};
     }

@@ -2,6 +2,7 @@
 // The photo gallery: pictures saved as PNG files in an album folder of the user's pictures
 // folder. A save never overwrites an earlier picture, and the album and file names may not
 // leave the pictures folder.
+#include <cstddef>
 #include <filesystem>
 #include <string_view>
 
@@ -12,6 +13,10 @@ namespace Gallery {
 // "<stem> (2).png" and so on. Emits the trace event `save` {album, file, path, ok}. Returns
 // the file written, or an empty path after one error line naming the path and the reason.
 std::filesystem::path SaveImageToGallery(const Texture2D& texture, std::string_view album, std::string_view file);
+
+// How many saves have failed since the program started: a run that lost a picture says so
+// in its exit code.
+std::size_t FailedSaves();
 
 // XDG_PICTURES_DIR, then the XDG_PICTURES_DIR entry of user-dirs.dirs, else ~/Pictures; the
 // folder set below while one is set. Empty when none can be found (no home folder).

@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 
 PREFIX ?= /usr/local
 
-.PHONY: all setup configure build game run demo test bench check-scene install deb screenshots clean
+.PHONY: all setup configure build game run demo test bench check-scene install deb check-deb-chroot screenshots clean
 
 all: build
 
@@ -84,6 +84,11 @@ install: configure
 deb: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target wobblebus icons dist_docs
 	@cpack --config $(BUILD)/CPackConfig.cmake -B $(CURDIR)/build-deb >/dev/null && ls -1 $(CURDIR)/build-deb/wobblebus_*.deb
+
+# The package (DEB=..., else `make deb`) installed into a fresh Debian 12 chroot, the demo run
+# there from /tmp, then removed again: needs root and a Debian mirror, so it is not part of `make test`.
+check-deb-chroot:
+	@BUILD=$(BUILD) JOBS=$(JOBS) scripts/check-deb-chroot $(DEB)
 
 # The AppStream screenshots, taken from the demo (at its own 1920 x 1080: its strokes and taps
 # are placed for that screen).

@@ -71,6 +71,6 @@ set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/deb_layout.cmake)
 include(CPack)
 
 # What `make install` lays out, checked in a throw-away prefix, and the package packed from this
-# same build (seconds: no second build). Installing it into a fresh Debian is tried by hand.
+# same build (seconds: no second build). scripts/check-deb-chroot installs it into a fresh Debian.
 add_test(NAME install COMMAND ${CMAKE_SOURCE_DIR}/tools/check_install ${CMAKE_BINARY_DIR})
 add_test(NAME deb COMMAND ${CMAKE_SOURCE_DIR}/tools/check_deb ${CMAKE_BINARY_DIR})

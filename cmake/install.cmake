@@ -46,7 +46,8 @@ install(FILES ${DIST_DIR}/wobblebus.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man
 install(FILES dist/debian/copyright ${DIST_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The Debian package. Its dependencies are what the binary links (dpkg-shlibdeps finds the
-# runtime libraries, never their -dev packages) and the fonts it draws Hangul with.
+# runtime libraries, never their -dev packages), libmpv2, which the game opens when it plays a
+# reward clip (so shlibdeps cannot see it), and the fonts it draws Hangul with.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME wobblebus)
 set(CPACK_PACKAGE_VERSION 1.0.0)
@@ -61,7 +62,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://wobblebus.org/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-nanum")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libmpv2, fonts-nanum")
 # The reward clips stream through libmpv, which fetches them with yt-dlp.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "yt-dlp")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <string>
 
@@ -123,6 +125,50 @@ TEST_F(RewardClipRun, AClipThatNeverBeginsWaitsForTheChildsBackPress) {
     EXPECT_GT(videos[1]["t"].get<double>() - videos[0]["t"].get<double>(), 60.0);
     EXPECT_EQ(run.trace.back()["game"], 3);
     EXPECT_FALSE(run.trace.back()["video"].get<bool>());
+}
+
+// libmpv is opened only when a real clip is to be played: the game does not link it, and a
+// headless run through a finished game and its reward clip (the stand-in player) never maps it.
+TEST_F(RewardClipRun, AHeadlessRunWithItsRewardClipNeverOpensLibmpv) {
+    std::string dynamic;
+    if (FILE* p = popen(("readelf -d '" + std::string(WOBBLEBUS_BIN) + "' 2>&1").c_str(), "r")) {
+        char buf[4096];
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) dynamic.append(buf, n);
+        pclose(p);
+    }
+    ASSERT_NE(dynamic.find("(NEEDED)"), std::string::npos) << "readelf: " << dynamic;
+    EXPECT_NE(dynamic.find("[libSDL2-2.0.so.0]"), std::string::npos) << dynamic;
+    EXPECT_EQ(dynamic.find("[libmpv"), std::string::npos) << "the game links libmpv:\n" << dynamic;
+
+    // The dynamic loader lists every library it maps, by dlopen too, into ld.<pid> files.
+    struct LoaderLog {
+        explicit LoaderLog(const std::filesystem::path& prefix) {
+            ::setenv("LD_DEBUG", "files", 1);
+            ::setenv("LD_DEBUG_OUTPUT", prefix.c_str(), 1);
+        }
+        ~LoaderLog() {
+            ::unsetenv("LD_DEBUG");
+            ::unsetenv("LD_DEBUG_OUTPUT");
+        }
+    };
+    json steps = PlayShapeGame();
+    for (const json& s : json::parse(R"([
+      {"waitfor": {"ev": "video", "op": "begin"}, "timeout": 20},
+      {"wait": 1.0}
+    ])"))
+        steps.push_back(s);
+    support::Run run;
+    {
+        const LoaderLog loaderLog(dir_ / "ld");
+        run = support::Script(steps, dir_, {"--seed", "3", "--network", "on"});
+    }
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_EQ(support::Events(run.trace, "video").size(), 2u) << "the clip's play and begin";
+    std::string mapped;
+    for (const auto& f : std::filesystem::directory_iterator(dir_))
+        if (f.path().filename().string().rfind("ld.", 0) == 0) mapped += support::ReadFile(f.path());
+    ASSERT_NE(mapped.find("file=libSDL2-2.0.so.0"), std::string::npos) << "the loader's log of the game's libraries";
+    EXPECT_EQ(mapped.find("libmpv"), std::string::npos) << "libmpv was mapped";
 }
 
 struct ScreenCase {

@@ -118,4 +118,48 @@ TEST_F(MpvVideoTest, ANewPlayReplacesTheClipAndBeginsAgain) {
     EXPECT_TRUE(failures_.empty());
 }
 
+// libmpv is opened when the player is made: a library that is missing or is not libmpv makes a
+// player that fails each play as a clip that cannot be loaded, and is harmless otherwise.
+TEST(MpvLibrary, APlayerWithoutItsLibraryFailsEachPlayAndDoesNothingElse) {
+    struct Case {
+        const char* library;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"libmpv-absent.so.9", "cannot load libmpv-absent.so.9"},
+        {"libz.so.1", "libz.so.1 is no libmpv: it has no mpv_client_api_version"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.library);
+        LogCapture log;
+        MpvVideo::Options o;
+        o.sound = false;
+        o.library = c.library;
+        MpvVideo player(o);
+        EXPECT_FALSE(player.Ok());
+        EXPECT_NE(player.Error().find(c.why), std::string::npos) << player.Error();
+        std::string why;
+        const auto link = ParseVideoLink("file:///tmp/clip.mkv?t=2", why);
+        ASSERT_TRUE(link) << why;
+        for (int play = 0; play < 2; ++play) {
+            player.SetVolume(0.5f);
+            player.Hold(true);
+            player.Hold(false);
+            player.Play(*link);
+            const std::vector<VideoNotice> first = player.Poll(1.0f / 60);
+            ASSERT_EQ(first.size(), 1u) << "play " << play;
+            EXPECT_EQ(first[0].kind, VideoNotice::Kind::Failed);
+            EXPECT_NE(first[0].detail.find(c.why), std::string::npos) << first[0].detail;
+            EXPECT_TRUE(player.Poll(1.0f / 60).empty()) << "one failure a play";
+            std::shared_ptr<Texture2D> frame;
+            EXPECT_FALSE(player.TakeFrame(frame));
+            EXPECT_FALSE(frame);
+            EXPECT_LT(player.Position(), 0);
+            EXPECT_TRUE(player.Idle());
+            player.Stop();
+        }
+        EXPECT_TRUE(log.errors.empty()) << "the player that asked for the clip reports it: " << ::testing::PrintToString(log.errors);
+    }
+}
+
 }  // namespace

@@ -258,4 +258,29 @@ TEST_F(PlayerTest, RealPlayerShowsTheStillPictureWhenTheFileIsMissing) {
     EXPECT_TRUE(container_->ActiveSelf()) << "the container stays; the child leaves with back or home";
 }
 
+TEST_F(PlayerTest, RealPlayerWithoutLibmpvShowsTheStillPictureWithOneErrorLine) {
+    Video::SetBackend([] {
+        MpvVideo::Options o;
+        o.sound = false;
+        o.library = "libmpv-absent.so.9";
+        return std::make_unique<MpvVideo>(o);
+    });
+    const std::string link = Link(2);
+    player_->Play(link);
+    Frames(2);
+    EXPECT_TRUE(failed_->ActiveSelf());
+    EXPECT_FALSE(waiting_->ActiveSelf());
+    EXPECT_FALSE(player_->ShowsPicture());
+    EXPECT_EQ(player_->CurrentPhase(), VideoPlayer::Phase::Failed);
+    EXPECT_EQ(counter_->count, 0);
+    ASSERT_EQ(log_.errors.size(), 1u) << ::testing::PrintToString(log_.errors);
+    EXPECT_EQ(log_.errors[0].rfind("video: cannot play " + link + ": cannot load libmpv-absent.so.9", 0), 0u) << log_.errors[0];
+    // The next clip fails the same way.
+    player_->Play(link);
+    EXPECT_TRUE(waiting_->ActiveSelf());
+    Frames(2);
+    EXPECT_TRUE(failed_->ActiveSelf());
+    EXPECT_EQ(log_.errors.size(), 2u);
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/video/mpv_video.h"
 
+#include <dlfcn.h>
 #include <mpv/client.h>
 #include <mpv/render.h>
 
@@ -8,28 +9,113 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <vector>
 
 #include "platform/base/log.h"
 #include "platform/graphics/texture.h"
 
+// The functions of libmpv the player calls. The library is opened when the first real clip is to
+// be played, not linked: linked, mpv and the couple of hundred libraries it needs would be mapped
+// into every run, one that never plays a clip included.
+struct MpvApi {
+    decltype(&::mpv_client_api_version) client_api_version = nullptr;
+    decltype(&::mpv_error_string) error_string = nullptr;
+    decltype(&::mpv_create) create = nullptr;
+    decltype(&::mpv_initialize) initialize = nullptr;
+    decltype(&::mpv_terminate_destroy) terminate_destroy = nullptr;
+    decltype(&::mpv_set_option_string) set_option_string = nullptr;
+    decltype(&::mpv_set_property) set_property = nullptr;
+    decltype(&::mpv_set_property_string) set_property_string = nullptr;
+    decltype(&::mpv_get_property) get_property = nullptr;
+    decltype(&::mpv_command) command = nullptr;
+    decltype(&::mpv_wait_event) wait_event = nullptr;
+    decltype(&::mpv_request_log_messages) request_log_messages = nullptr;
+    decltype(&::mpv_render_context_create) render_context_create = nullptr;
+    decltype(&::mpv_render_context_set_update_callback) render_context_set_update_callback = nullptr;
+    decltype(&::mpv_render_context_update) render_context_update = nullptr;
+    decltype(&::mpv_render_context_render) render_context_render = nullptr;
+    decltype(&::mpv_render_context_free) render_context_free = nullptr;
+};
+
 namespace {
 constexpr std::size_t kAlign = 64;  // what mpv's software renderer wants of rows and pointer
 
-void SetOption(mpv_handle* h, const char* name, const char* value) {
-    if (const int e = mpv_set_option_string(h, name, value); e < 0)
-        Log::Info(std::string("video: mpv option ") + name + "=" + value + ": " + mpv_error_string(e));
+template <class F>
+bool Resolve(void* library, const char* name, F& f, std::string& missing) {
+    f = reinterpret_cast<F>(dlsym(library, name));
+    if (!f) missing = name;
+    return f != nullptr;
 }
 
-std::int64_t IntProperty(mpv_handle* h, const char* name) {
+// The libraries opened so far, by name; one of the engine's singletons. A library once opened
+// stays: mpv may leave threads and exit handlers behind that must not outlive its code.
+struct Libraries {
+    std::mutex mutex;
+    std::map<std::string, MpvApi> opened;
+};
+Libraries& TheLibraries() {
+    static Libraries libraries;
+    return libraries;
+}
+
+const MpvApi* OpenLibrary(const std::string& name, std::string& error) {
+    Libraries& libs = TheLibraries();
+    const std::lock_guard lock(libs.mutex);
+    if (const auto it = libs.opened.find(name); it != libs.opened.end()) return &it->second;
+    void* library = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        const char* why = dlerror();
+        error = "cannot load " + name + ": " + (why ? why : "unknown error");
+        return nullptr;
+    }
+    MpvApi api;
+    std::string missing;
+    const bool complete =
+        Resolve(library, "mpv_client_api_version", api.client_api_version, missing) &&
+        Resolve(library, "mpv_error_string", api.error_string, missing) && Resolve(library, "mpv_create", api.create, missing) &&
+        Resolve(library, "mpv_initialize", api.initialize, missing) &&
+        Resolve(library, "mpv_terminate_destroy", api.terminate_destroy, missing) &&
+        Resolve(library, "mpv_set_option_string", api.set_option_string, missing) &&
+        Resolve(library, "mpv_set_property", api.set_property, missing) &&
+        Resolve(library, "mpv_set_property_string", api.set_property_string, missing) &&
+        Resolve(library, "mpv_get_property", api.get_property, missing) && Resolve(library, "mpv_command", api.command, missing) &&
+        Resolve(library, "mpv_wait_event", api.wait_event, missing) &&
+        Resolve(library, "mpv_request_log_messages", api.request_log_messages, missing) &&
+        Resolve(library, "mpv_render_context_create", api.render_context_create, missing) &&
+        Resolve(library, "mpv_render_context_set_update_callback", api.render_context_set_update_callback, missing) &&
+        Resolve(library, "mpv_render_context_update", api.render_context_update, missing) &&
+        Resolve(library, "mpv_render_context_render", api.render_context_render, missing) &&
+        Resolve(library, "mpv_render_context_free", api.render_context_free, missing);
+    if (!complete) error = name + " is no libmpv: it has no " + missing;
+    // The structures we share with mpv change only with the major version.
+    const bool matches = complete && api.client_api_version() >> 16 == MPV_CLIENT_API_VERSION >> 16;
+    if (complete && !matches)
+        error = name + " has client API " + std::to_string(api.client_api_version() >> 16) + ", built for " +
+                std::to_string(MPV_CLIENT_API_VERSION >> 16);
+    if (!matches) {
+        dlclose(library);  // none of its functions has been called
+        return nullptr;
+    }
+    return &libs.opened.emplace(name, api).first->second;
+}
+
+void SetOption(const MpvApi& api, mpv_handle* h, const char* name, const char* value) {
+    if (const int e = api.set_option_string(h, name, value); e < 0)
+        Log::Info(std::string("video: mpv option ") + name + "=" + value + ": " + api.error_string(e));
+}
+
+std::int64_t IntProperty(const MpvApi& api, mpv_handle* h, const char* name) {
     std::int64_t v = 0;
-    return mpv_get_property(h, name, MPV_FORMAT_INT64, &v) == 0 ? v : -1;
+    return api.get_property(h, name, MPV_FORMAT_INT64, &v) == 0 ? v : -1;
 }
 }  // namespace
 
 struct MpvVideo::Impl {
     Options options;
     std::string error;
+    const MpvApi* api = nullptr;  // the opened library's functions; null when it could not be opened
     mpv_handle* mpv = nullptr;
     mpv_render_context* render = nullptr;
     std::atomic<bool> update{false};  // set on mpv's thread, read on the frame loop
@@ -40,49 +126,52 @@ struct MpvVideo::Impl {
 
     ~Impl() {
         // The render context goes before the handle it belongs to.
-        if (render) mpv_render_context_free(render);
-        if (mpv) mpv_terminate_destroy(mpv);
+        if (!api) return;
+        if (render) api->render_context_free(render);
+        if (mpv) api->terminate_destroy(mpv);
     }
 
     bool Create() {
-        mpv = mpv_create();
+        api = OpenLibrary(options.library, error);
+        if (!api) return false;
+        mpv = api->create();
         if (!mpv) {
             error = "mpv_create failed";
             return false;
         }
         // Nothing from the user's mpv setup, no keys, no on-screen controls: the game owns the
         // window; the player only decodes.
-        SetOption(mpv, "config", "no");
-        SetOption(mpv, "terminal", "no");
-        SetOption(mpv, "load-scripts", "no");
-        SetOption(mpv, "osc", "no");
-        SetOption(mpv, "input-default-bindings", "no");
-        SetOption(mpv, "input-vo-keyboard", "no");
-        SetOption(mpv, "osd-level", "0");
-        SetOption(mpv, "sub-auto", "no");
-        SetOption(mpv, "audio-display", "no");
-        SetOption(mpv, "idle", "yes");
-        SetOption(mpv, "keep-open", "no");
-        SetOption(mpv, "hwdec", "no");
-        SetOption(mpv, "vo", "libmpv");
-        SetOption(mpv, "ytdl", "yes");
-        SetOption(mpv, "ytdl-format", "bestvideo[height<=?720]+bestaudio/best[height<=?720]/best");
-        SetOption(mpv, "ao", options.sound ? "pulse,pipewire,alsa,null" : "null");
-        if (const int e = mpv_initialize(mpv); e < 0) {
-            error = std::string("mpv_initialize: ") + mpv_error_string(e);
+        SetOption(*api, mpv, "config", "no");
+        SetOption(*api, mpv, "terminal", "no");
+        SetOption(*api, mpv, "load-scripts", "no");
+        SetOption(*api, mpv, "osc", "no");
+        SetOption(*api, mpv, "input-default-bindings", "no");
+        SetOption(*api, mpv, "input-vo-keyboard", "no");
+        SetOption(*api, mpv, "osd-level", "0");
+        SetOption(*api, mpv, "sub-auto", "no");
+        SetOption(*api, mpv, "audio-display", "no");
+        SetOption(*api, mpv, "idle", "yes");
+        SetOption(*api, mpv, "keep-open", "no");
+        SetOption(*api, mpv, "hwdec", "no");
+        SetOption(*api, mpv, "vo", "libmpv");
+        SetOption(*api, mpv, "ytdl", "yes");
+        SetOption(*api, mpv, "ytdl-format", "bestvideo[height<=?720]+bestaudio/best[height<=?720]/best");
+        SetOption(*api, mpv, "ao", options.sound ? "pulse,pipewire,alsa,null" : "null");
+        if (const int e = api->initialize(mpv); e < 0) {
+            error = std::string("mpv_initialize: ") + api->error_string(e);
             return false;
         }
-        mpv_request_log_messages(mpv, "error");
+        api->request_log_messages(mpv, "error");
         mpv_render_param params[] = {
             {MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW)},
             {MPV_RENDER_PARAM_INVALID, nullptr},
         };
-        if (const int e = mpv_render_context_create(&render, mpv, params); e < 0) {
+        if (const int e = api->render_context_create(&render, mpv, params); e < 0) {
             render = nullptr;
-            error = std::string("mpv render context: ") + mpv_error_string(e);
+            error = std::string("mpv render context: ") + api->error_string(e);
             return false;
         }
-        mpv_render_context_set_update_callback(
+        api->render_context_set_update_callback(
             render, [](void* self) { static_cast<Impl*>(self)->update.store(true); }, this);
         return true;
     }
@@ -90,8 +179,10 @@ struct MpvVideo::Impl {
 
 MpvVideo::MpvVideo(const Options& options) : impl_(std::make_unique<Impl>()) {
     impl_->options = options;
-    if (!impl_->Create()) Log::Error("video: no player: " + impl_->error);
+    // A player that could not be made says why once, when it is asked to play (Poll).
+    if (!impl_->Create()) Log::Info("video: no player: " + impl_->error);
 }
+
 
 MpvVideo::~MpvVideo() = default;
 
@@ -106,10 +197,10 @@ void MpvVideo::Play(const VideoLink& link) {
     if (!Ok()) return;  // Poll reports the failure
     // The start second is a number we parsed, never text from the link.
     const std::string start = std::to_string(link.start);
-    mpv_set_property_string(m.mpv, "start", start.c_str());
+    m.api->set_property_string(m.mpv, "start", start.c_str());
     // The link is one argument of the command: mpv does not split or interpret it further.
     const char* cmd[] = {"loadfile", link.target.c_str(), "replace", nullptr};
-    if (const int e = mpv_command(m.mpv, cmd); e < 0) Log::Error(std::string("video: loadfile: ") + mpv_error_string(e));
+    if (const int e = m.api->command(m.mpv, cmd); e < 0) Log::Error(std::string("video: loadfile: ") + m.api->error_string(e));
 }
 
 void MpvVideo::Stop() {
@@ -119,14 +210,14 @@ void MpvVideo::Stop() {
     m.entry = -1;
     if (!Ok()) return;
     const char* cmd[] = {"stop", nullptr};
-    mpv_command(m.mpv, cmd);
+    m.api->command(m.mpv, cmd);
 }
 
 void MpvVideo::Hold(bool hold) {
     // mpv keeps its pause across loadfile, so a clip asked for while held starts paused.
     if (!Ok()) return;
-    if (const int e = mpv_set_property_string(impl_->mpv, "pause", hold ? "yes" : "no"); e < 0)
-        Log::Error(std::string("video: cannot ") + (hold ? "pause: " : "resume: ") + mpv_error_string(e));
+    if (const int e = impl_->api->set_property_string(impl_->mpv, "pause", hold ? "yes" : "no"); e < 0)
+        Log::Error(std::string("video: cannot ") + (hold ? "pause: " : "resume: ") + impl_->api->error_string(e));
 }
 
 void MpvVideo::SetVolume(float volume) {
@@ -134,8 +225,8 @@ void MpvVideo::SetVolume(float volume) {
     // mpv's volume is a percentage on a cubic curve; its cube root makes the clip's loudness
     // scale as linearly as the mixer's voices do.
     double percent = 100.0 * std::cbrt(static_cast<double>(std::clamp(volume, 0.0f, 1.0f)));
-    if (const int e = mpv_set_property(impl_->mpv, "volume", MPV_FORMAT_DOUBLE, &percent); e < 0)
-        Log::Error(std::string("video: cannot set the volume: ") + mpv_error_string(e));
+    if (const int e = impl_->api->set_property(impl_->mpv, "volume", MPV_FORMAT_DOUBLE, &percent); e < 0)
+        Log::Error(std::string("video: cannot set the volume: ") + impl_->api->error_string(e));
 }
 
 std::vector<VideoNotice> MpvVideo::Poll(float /*dt*/) {
@@ -149,7 +240,7 @@ std::vector<VideoNotice> MpvVideo::Poll(float /*dt*/) {
         return out;
     }
     for (;;) {
-        const mpv_event* e = mpv_wait_event(m.mpv, 0);
+        const mpv_event* e = m.api->wait_event(m.mpv, 0);
         if (e->event_id == MPV_EVENT_NONE) break;
         switch (e->event_id) {
             case MPV_EVENT_START_FILE:
@@ -167,7 +258,7 @@ std::vector<VideoNotice> MpvVideo::Poll(float /*dt*/) {
                 if (!m.active || end->playlist_entry_id != m.entry) break;
                 if (end->reason == MPV_END_FILE_REASON_ERROR) {
                     m.active = false;
-                    out.push_back({VideoNotice::Kind::Failed, mpv_error_string(end->error)});
+                    out.push_back({VideoNotice::Kind::Failed, m.api->error_string(end->error)});
                 } else if (end->reason == MPV_END_FILE_REASON_EOF && !m.began) {
                     m.active = false;
                     out.push_back({VideoNotice::Kind::Failed, "the clip ended before it began"});
@@ -190,9 +281,9 @@ std::vector<VideoNotice> MpvVideo::Poll(float /*dt*/) {
 bool MpvVideo::TakeFrame(std::shared_ptr<Texture2D>& frame) {
     Impl& m = *impl_;
     if (!Ok() || !m.update.exchange(false)) return false;
-    const std::uint64_t flags = mpv_render_context_update(m.render);
+    const std::uint64_t flags = m.api->render_context_update(m.render);
     if (!(flags & MPV_RENDER_UPDATE_FRAME) || !m.active) return false;
-    const std::int64_t dw = IntProperty(m.mpv, "dwidth"), dh = IntProperty(m.mpv, "dheight");
+    const std::int64_t dw = IntProperty(*m.api, m.mpv, "dwidth"), dh = IntProperty(*m.api, m.mpv, "dheight");
     if (dw <= 0 || dh <= 0) return false;
     // Fit into the largest size asked for, keeping the clip's shape.
     const double scale = std::min({1.0, static_cast<double>(m.options.maxWidth) / static_cast<double>(dw),
@@ -213,7 +304,7 @@ bool MpvVideo::TakeFrame(std::shared_ptr<Texture2D>& frame) {
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
     // Rendered even before playback has begun: mpv may wait for its first frame to be taken.
-    if (mpv_render_context_render(m.render, params) < 0 || !m.began) return false;
+    if (m.api->render_context_render(m.render, params) < 0 || !m.began) return false;
 
     if (!frame || frame->Width() != w || frame->Height() != h || frame->Format() != TextureFormat::RGB24)
         frame = std::make_shared<Texture2D>(w, h, TextureFormat::RGB24);
@@ -235,23 +326,23 @@ bool MpvVideo::TakeFrame(std::shared_ptr<Texture2D>& frame) {
 
 double MpvVideo::Position() const {
     double v = -1;
-    if (!Ok() || mpv_get_property(impl_->mpv, "time-pos", MPV_FORMAT_DOUBLE, &v) < 0) return -1;
+    if (!Ok() || impl_->api->get_property(impl_->mpv, "time-pos", MPV_FORMAT_DOUBLE, &v) < 0) return -1;
     return v;
 }
 
 bool MpvVideo::AudioPlaying() const {
     double pts = 0;
-    return Ok() && mpv_get_property(impl_->mpv, "audio-pts", MPV_FORMAT_DOUBLE, &pts) == 0;
+    return Ok() && impl_->api->get_property(impl_->mpv, "audio-pts", MPV_FORMAT_DOUBLE, &pts) == 0;
 }
 
 bool MpvVideo::Idle() const {
     int idle = 1;
-    if (!Ok() || mpv_get_property(impl_->mpv, "idle-active", MPV_FORMAT_FLAG, &idle) < 0) return true;
+    if (!Ok() || impl_->api->get_property(impl_->mpv, "idle-active", MPV_FORMAT_FLAG, &idle) < 0) return true;
     return idle != 0;
 }
 
 double MpvVideo::VolumePercent() const {
     double v = -1;
-    if (!Ok() || mpv_get_property(impl_->mpv, "volume", MPV_FORMAT_DOUBLE, &v) < 0) return -1;
+    if (!Ok() || impl_->api->get_property(impl_->mpv, "volume", MPV_FORMAT_DOUBLE, &v) < 0) return -1;
     return v;
 }

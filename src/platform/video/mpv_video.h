@@ -1,6 +1,8 @@
 #pragma once
 // The real player: libmpv with its software render API, so the picture lands in a texture on
 // any machine (window or not). Links to the video service go through mpv's own yt-dlp hook.
+// libmpv is opened when the first player is made (a run's first real clip), not linked; a player
+// whose library cannot be opened fails its clips as a clip that cannot be loaded.
 #include <memory>
 #include <string>
 
@@ -11,6 +13,7 @@ public:
     struct Options {
         bool sound = true;  // false: mpv's null audio output
         int maxWidth = 1280, maxHeight = 720;  // the picture is scaled down to fit
+        std::string library = "libmpv.so.2";   // what is opened: the soname of Debian's libmpv2
     };
     explicit MpvVideo(const Options& options);
     ~MpvVideo() override;

@@ -48,6 +48,7 @@ struct BigPainter {
     Scene scene;
     SampleCollisionPainter* painter = nullptr;
     std::vector<std::uint8_t> mask;  // the brush's pixels as the baselines read them
+    std::shared_ptr<Texture2D> background;  // the picture area
 
     BigPainter() {
         Camera::Main().SetScreenSize(1920, 1080);
@@ -59,6 +60,7 @@ struct BigPainter {
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x) bg->SetPixel(x, y, {1, 1, 1, x > 40 && y > 40 && x < kW - 40 && y < kH - 40 ? 1.0f : 0.0f});
         o.AddComponent<Image>().sprite = Sprite::FromTexture(bg);
+        background = bg;
         painter = &o.AddComponent<SampleCollisionPainter>();
         const auto brush = DiscBrush();
         painter->m_Brush = Sprite::FromTexture(brush);
@@ -108,7 +110,7 @@ void BM_DrawPerVsStridedRead(benchmark::State& state) {
     BigPainter big;
     for (float x = 32; x < kW / 2.0f; x += 32)
         for (float y = 32; y < kH; y += 32) big.painter->OnDown(big.ScreenAt(x + 0.5f, y + 0.5f), {x / kW, 0.3f, 0.7f, 1});
-    const std::uint16_t* bg = big.painter->Background()->HalfData();
+    const std::uint16_t* bg = big.background->HalfData();
     const std::uint16_t* canvas = big.painter->Canvas()->HalfData();
     const std::size_t pixels = static_cast<std::size_t>(kW) * kH;
     double subject = 0, baseline = 0;

@@ -93,9 +93,7 @@ TEST_F(DrawGame, APictureOpensWithTheDefaultPenAndNoRainbow) {
     for (const TraceEvent& e : Since(mark)) EXPECT_NE(e.ev, "fx");
     EXPECT_FALSE(HasSound(mark, "oneshot", "Draw_Pen") || HasSound(mark, "play", "Draw_Pen"));
     // The painted share now counts inside this picture's own area, at the canvas's size.
-    ASSERT_TRUE(painter->Background());
-    EXPECT_EQ(painter->Background()->Width(), painter->Canvas()->Width());
-    EXPECT_EQ(painter->Background()->Height(), painter->Canvas()->Height());
+    EXPECT_EQ(painter->AreaSize(), std::make_pair(painter->Canvas()->Width(), painter->Canvas()->Height()));
     EXPECT_FLOAT_EQ(painter->DrawPer(), 0.0f);
 }
 

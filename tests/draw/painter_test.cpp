@@ -60,7 +60,7 @@ TEST_F(PainterCanvas, InitialisationMakesABlankCanvasOfTheRectangleShownThroughT
     EXPECT_EQ(canvas.Height(), 100);
     EXPECT_EQ(canvas.Format(), TextureFormat::RGBAHalf);
     EXPECT_EQ(CountPainted(canvas, {0.5f, 0.25f, 1, 1}), 200 * 100);
-    EXPECT_EQ(p.Background(), setup.background);
+    EXPECT_EQ(p.AreaSize(), std::make_pair(200, 100));
 
     const Image& image = *p.gameObject().GetComponent<Image>();
     ASSERT_TRUE(image.sprite);

@@ -45,6 +45,8 @@ bool Differs(const std::uint16_t* px, const Color& blank) {
 
 // Alpha above 0, read straight from the half's bits: positive, not zero, not NaN.
 bool AlphaAboveZero(std::uint16_t h) { return h != 0 && h <= 0x7c00u; }
+// The painted share reads every eighth pixel: enough for a share, and quick.
+constexpr std::size_t kAreaStep = 8;
 
 }  // namespace
 
@@ -90,13 +92,13 @@ void SampleCollisionPainter::InitCanvas(Camera* _CurrentCamera) {
     const int height = std::max(0, static_cast<int>(rect.size.y));
 
     Image* image = gameObject().GetComponent<Image>();
-    if (image && image->sprite) m_TexBG = image->sprite.ToTexture();
+    TakeArea(image && image->sprite ? image->sprite.ToTexture() : nullptr);
     // The share compares the two textures by pixel index, so anything but an equal size would
     // read the wrong pixels: no share at all then, and one line that says why.
-    if (!m_TexBG)
+    if (areaWidth_ == 0)
         Log::Error(who + ": no picture area; the painted share cannot be measured");
-    else if (m_TexBG->Width() != width || m_TexBG->Height() != height)
-        Log::Error(who + ": picture area " + std::to_string(m_TexBG->Width()) + "x" + std::to_string(m_TexBG->Height()) +
+    else if (areaWidth_ != width || areaHeight_ != height)
+        Log::Error(who + ": picture area " + std::to_string(areaWidth_) + "x" + std::to_string(areaHeight_) +
                    " is not the canvas size " + std::to_string(width) + "x" + std::to_string(height) +
                    "; the painted share cannot be measured");
 
@@ -115,7 +117,7 @@ void SampleCollisionPainter::SetPictureArea(const Sprite& area) {
         if (Image* image = gameObject().GetComponent<Image>()) image->sprite = area;
         return;
     }
-    m_TexBG = area ? area.ToTexture() : nullptr;
+    TakeArea(area ? area.ToTexture() : nullptr);
     if (!BackgroundFits())
         Log::Error("painter " + gameObject().Path() + ": picture area " + (area ? area.Name() : std::string("(none)")) +
                    " does not fit the canvas; the painted share cannot be measured");
@@ -233,9 +235,20 @@ void SampleCollisionPainter::ClearCanvas() {
     ClearTexture(*m_TexCanvas, m_CanvasColor);
 }
 
+void SampleCollisionPainter::TakeArea(const std::shared_ptr<Texture2D>& area) {
+    area_.clear();
+    areaWidth_ = area ? area->Width() : 0;
+    areaHeight_ = area ? area->Height() : 0;
+    areaReadable_ = area && area->Format() == TextureFormat::RGBAHalf;
+    if (!areaReadable_) return;
+    const std::uint16_t* px = area->HalfData();
+    const std::size_t pixels = static_cast<std::size_t>(areaWidth_) * static_cast<std::size_t>(areaHeight_);
+    area_.reserve((pixels + kAreaStep - 1) / kAreaStep);
+    for (std::size_t i = 0; i < pixels; i += kAreaStep) area_.push_back(AlphaAboveZero(px[i * 4 + 3]) ? 1 : 0);
+}
+
 bool SampleCollisionPainter::BackgroundFits() const {
-    return m_TexBG && m_TexCanvas && m_TexBG->Format() == TextureFormat::RGBAHalf &&
-           m_TexBG->Width() == m_TexCanvas->Width() && m_TexBG->Height() == m_TexCanvas->Height();
+    return areaReadable_ && m_TexCanvas && areaWidth_ == m_TexCanvas->Width() && areaHeight_ == m_TexCanvas->Height();
 }
 
 float SampleCollisionPainter::DrawPer() const {
@@ -245,17 +258,16 @@ float SampleCollisionPainter::DrawPer() const {
     const HalfPixel blank = ToHalves(m_CanvasColor);
     const Color stored{Texture2D::HalfToFloat(blank.c[0]), Texture2D::HalfToFloat(blank.c[1]),
                        Texture2D::HalfToFloat(blank.c[2]), Texture2D::HalfToFloat(blank.c[3])};
-    const std::uint16_t* bg = m_TexBG->HalfData();
     const std::uint16_t* canvas = m_TexCanvas->HalfData();
-    const std::size_t pixels = static_cast<std::size_t>(m_TexBG->Width()) * static_cast<std::size_t>(m_TexBG->Height());
+    const std::size_t pixels = static_cast<std::size_t>(areaWidth_) * static_cast<std::size_t>(areaHeight_);
     const std::array<std::uint16_t, 4> key{blank.c[0], blank.c[1], blank.c[2], blank.c[3]};
     const std::uint8_t* near = NearBlankTable(key, stored);
     std::uint64_t blankBits = 0;
     std::memcpy(&blankBits, blank.c, sizeof blankBits);
     std::size_t total = 0, painted = 0;
     // Without branches on what the child painted, which mixes blank and painted samples.
-    for (std::size_t i = 0; i < pixels; i += 8) {
-        const bool inside = AlphaAboveZero(bg[i * 4 + 3]);
+    for (std::size_t i = 0; i < pixels; i += kAreaStep) {
+        const bool inside = area_[i / kAreaStep] != 0;
         const std::uint16_t* c = canvas + i * 4;
         std::uint64_t bits = 0;
         std::memcpy(&bits, c, sizeof bits);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/base/vec.h"
@@ -59,7 +60,8 @@ public:
 
     // What the painter holds, for the router and for tests.
     const std::shared_ptr<Texture2D>& Canvas() const { return m_TexCanvas; }
-    const std::shared_ptr<Texture2D>& Background() const { return m_TexBG; }
+    // The picture area's size in pixels, (0, 0) without one.
+    std::pair<int, int> AreaSize() const { return {areaWidth_, areaHeight_}; }
     Color BrushColor() const { return m_BrushColor; }
     int RainbowIndex() const { return m_RainbowIndex; }
     int RainbowTime() const { return time; }
@@ -78,6 +80,9 @@ private:
     void NextRainbowColor();
     // Whether the picture area can be compared with the canvas pixel by pixel.
     bool BackgroundFits() const;
+    // Keeps of the picture area only what the painted share reads: whether each sampled pixel
+    // is inside it (the area's own pixels would be a canvas-sized texture held for nothing).
+    void TakeArea(const std::shared_ptr<Texture2D>& area);
     // For every half value, bit k set when it lies within the painted test's reach of the
     // blank's channel k; built once per canvas colour.
     const std::uint8_t* NearBlankTable(const std::array<std::uint16_t, 4>& blank, const Color& stored) const;
@@ -87,7 +92,9 @@ private:
     std::vector<std::uint8_t> m_BrushDataArr;
     Camera* m_CameraCurrent = nullptr;
     std::shared_ptr<Texture2D> m_TexCanvas;
-    std::shared_ptr<Texture2D> m_TexBG;
+    std::vector<std::uint8_t> area_;  // 1 where the area shows, for every eighth pixel
+    int areaWidth_ = 0, areaHeight_ = 0;
+    bool areaReadable_ = false;
     Vec2 m_PositionPrev{};
     Vec2 m_PivotOffsetSize{};
     std::deque<Vec2> m_DrawingVector;

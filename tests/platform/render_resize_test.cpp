@@ -19,8 +19,8 @@ std::pair<int, int> SizeOf(SDL_Texture* texture) {
 
 TEST(SpriteRasterTest, AResizeDrawsTheOldRasterUntilItSettlesThenTheArtIsRasterisedAtTheNewScale) {
     render_fixture::AssetsScope assets;
-    assets.dir.Write("bus.svg", render_fixture::SolidSvg(100, 50, "#ff0000"));
-    assets.dir.Write("sun.svg", render_fixture::SolidSvg(100, 50, "#ffff00"));
+    assets.dir.Write("bus.svg", render_fixture::SplitSvg(100, 50, "#ff0000", "#0000ff"));
+    assets.dir.Write("sun.svg", render_fixture::SplitSvg(100, 50, "#ffff00", "#00ff00"));
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
     ASSERT_NE(target, nullptr) << SDL_GetError();
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
@@ -53,16 +53,14 @@ TEST(SpriteRasterTest, AResizeDrawsTheOldRasterUntilItSettlesThenTheArtIsRasteri
 }
 
 TEST(SpriteRasterTest, ANewScenesArtMakesRoomBeforeItIsRasterisedNotAtTheEndOfTheFrame) {
-    // Two scenes of twelve 4 MB rasters each: the budget holds one scene's, and the second
-    // scene's frame must not hold both.
-    constexpr int kPerScene = 12, kSide = 1024;
-    static_assert(std::size_t{kPerScene} * kSide * kSide * 4 <= SpriteTextures::kArtBudget);
-    static_assert(std::size_t{2 * kPerScene} * kSide * kSide * 4 > SpriteTextures::kArtBudget);
+    // Two scenes of four 4 MB rasters each on a 2048 x 1024 screen: the budget, two screens of
+    // pixels (16 MB), holds one scene's, and the second scene's frame must not hold both.
+    constexpr int kPerScene = 4, kSide = 1024;
     render_fixture::AssetsScope assets;
     std::vector<SpriteData> art(2 * kPerScene);
     for (int i = 0; i < 2 * kPerScene; ++i) {
         const std::string file = "art" + std::to_string(i) + ".svg";
-        assets.dir.Write(file, render_fixture::SolidSvg(kSide, kSide, i % 2 ? "#ff0000" : "#0000ff"));
+        assets.dir.Write(file, render_fixture::SplitSvg(kSide, kSide, i % 2 ? "#ff0000" : "#0000ff", "#ffffff"));
         art[i].name = file;
         art[i].file = assets.dir.path() / file;
         art[i].size = {kSide, kSide};
@@ -73,13 +71,17 @@ TEST(SpriteRasterTest, ANewScenesArtMakesRoomBeforeItIsRasterisedNotAtTheEndOfTh
     ASSERT_NE(renderer, nullptr) << SDL_GetError();
     {
         SpriteTextures textures(renderer);
+        EXPECT_EQ(textures.ArtBudget(), std::size_t{8} << 20) << "before a screen size is known";
+        textures.SetScreen(2048, 1024);
+        ASSERT_EQ(textures.ArtBudget(), std::size_t{16} << 20);
         for (int i = 0; i < kPerScene; ++i) ASSERT_NE(textures.For(art[i], 1.0f).texture, nullptr);
+        ASSERT_EQ(textures.ArtBytes(), std::size_t{16} << 20) << "one scene fills the budget";
         textures.EndFrame();
         textures.EndFrame();  // a frame of something else: the first scene's art is not the last frame's
         std::vector<SDL_Texture*> drawn;
         for (int i = kPerScene; i < 2 * kPerScene; ++i) {
             drawn.push_back(textures.For(art[i], 1.0f).texture);
-            EXPECT_LE(textures.ArtBytes(), SpriteTextures::kArtBudget) << "after drawing " << art[i].name;
+            EXPECT_LE(textures.ArtBytes(), std::size_t{16} << 20) << "after drawing " << art[i].name;
         }
         for (int i = kPerScene; i < 2 * kPerScene; ++i)
             EXPECT_EQ(textures.For(art[i], 1.0f).texture, drawn[i - kPerScene]) << art[i].name << " kept through its own frame";

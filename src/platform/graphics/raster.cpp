@@ -3,7 +3,12 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cstdint>
+#include <cstring>
+#include <map>
+#include <numeric>
 
 #include "platform/base/resource_files.h"
 
@@ -24,6 +29,147 @@ std::size_t SvgNumbers(std::string_view text) {
         }
     }
     return n;
+}
+
+namespace {
+using Attributes = std::map<std::string, std::string, std::less<>>;
+
+void SkipSpace(std::string_view s, std::size_t& i) {
+    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+}
+
+// A tag's plain name="value" pairs; none for anything else (or a name given twice).
+std::optional<Attributes> ReadAttributes(std::string_view s) {
+    Attributes out;
+    std::size_t i = 0;
+    for (;;) {
+        SkipSpace(s, i);
+        if (i == s.size()) return out;
+        const std::size_t from = i;
+        while (i < s.size() && (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '-' || s[i] == ':' || s[i] == '_')) ++i;
+        if (i == from) return std::nullopt;
+        std::string name(s.substr(from, i - from));
+        SkipSpace(s, i);
+        if (i >= s.size() || s[i] != '=') return std::nullopt;
+        ++i;
+        SkipSpace(s, i);
+        if (i >= s.size() || (s[i] != '"' && s[i] != '\'')) return std::nullopt;
+        const char quote = s[i++];
+        const std::size_t end = s.find(quote, i);
+        if (end == std::string_view::npos) return std::nullopt;
+        if (!out.emplace(std::move(name), std::string(s.substr(i, end - i))).second) return std::nullopt;
+        i = end + 1;
+    }
+}
+
+std::optional<double> PlainNumber(std::string_view v) {
+    double d = 0;
+    const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), d);
+    if (ec != std::errc{} || end != v.data() + v.size()) return std::nullopt;
+    return d;
+}
+
+// "<name attributes>" (or "<name attributes/>" when `empty`) at i; i moves past it.
+std::optional<Attributes> ReadTag(std::string_view s, std::size_t& i, std::string_view name, bool empty) {
+    SkipSpace(s, i);
+    if (s.substr(i, name.size() + 1) != "<" + std::string(name)) return std::nullopt;
+    const std::size_t from = i + name.size() + 1;
+    const std::size_t end = s.find('>', from);
+    if (end == std::string_view::npos || end == from) return std::nullopt;
+    if (!std::isspace(static_cast<unsigned char>(s[from])) && s[from] != '/' && s[from] != '>') return std::nullopt;
+    if ((s[end - 1] == '/') != empty) return std::nullopt;
+    i = end + 1;
+    return ReadAttributes(s.substr(from, end - from - (empty ? 1 : 0)));
+}
+
+bool OnlyKnown(const Attributes& a, std::initializer_list<std::string_view> known, bool namespaces) {
+    return std::all_of(a.begin(), a.end(), [&](const auto& kv) {
+        if (namespaces && (kv.first == "xmlns" || kv.first.starts_with("xmlns:"))) return true;
+        return std::find(known.begin(), known.end(), kv.first) != known.end();
+    });
+}
+
+bool HexColour(std::string_view v) {
+    if ((v.size() != 4 && v.size() != 7) || v[0] != '#') return false;
+    return std::all_of(v.begin() + 1, v.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+}
+}  // namespace
+
+std::optional<std::pair<int, int>> FlatSize(std::string_view s, int width, int height) {
+    if (width <= 0 || height <= 0) return std::nullopt;
+    std::size_t i = 0;
+    SkipSpace(s, i);
+    if (s.substr(i, 5) == "<?xml") {
+        const std::size_t end = s.find("?>", i);
+        if (end == std::string_view::npos) return std::nullopt;
+        i = end + 2;
+    }
+    const auto svg = ReadTag(s, i, "svg", false);
+    if (!svg || !OnlyKnown(*svg, {"version", "width", "height", "viewBox"}, true)) return std::nullopt;
+    const auto rect = ReadTag(s, i, "rect", true);
+    if (!rect || !OnlyKnown(*rect, {"x", "y", "width", "height", "fill", "fill-opacity", "opacity"}, false)) return std::nullopt;
+    SkipSpace(s, i);
+    if (s.substr(i, 6) != "</svg>") return std::nullopt;
+    i += 6;
+    SkipSpace(s, i);
+    if (i != s.size()) return std::nullopt;
+
+    // The view: "0 0 W H", whole numbers; the size, when given, the same.
+    const auto view = svg->find("viewBox");
+    if (view == svg->end()) return std::nullopt;
+    std::string box = view->second;
+    std::replace(box.begin(), box.end(), ',', ' ');
+    double v[4] = {};
+    std::size_t at = 0;
+    for (double& n : v) {
+        SkipSpace(box, at);
+        const std::size_t from = at;
+        while (at < box.size() && !std::isspace(static_cast<unsigned char>(box[at]))) ++at;
+        const auto number = PlainNumber(std::string_view(box).substr(from, at - from));
+        if (!number) return std::nullopt;
+        n = *number;
+    }
+    SkipSpace(box, at);
+    if (at != box.size() || v[0] != 0 || v[1] != 0 || !(v[2] >= 1 && v[2] <= 65536) || !(v[3] >= 1 && v[3] <= 65536) ||
+        v[2] != static_cast<int>(v[2]) || v[3] != static_cast<int>(v[3]))
+        return std::nullopt;
+    const int vw = static_cast<int>(v[2]), vh = static_cast<int>(v[3]);
+    auto equals = [](const Attributes& a, const char* name, double want, bool optional) {
+        const auto it = a.find(name);
+        if (it == a.end()) return optional;
+        const auto n = PlainNumber(it->second);
+        return n && *n == want;
+    };
+    if (!equals(*svg, "width", vw, true) || !equals(*svg, "height", vh, true)) return std::nullopt;
+    // The rectangle covers the view exactly, in one colour.
+    if (!equals(*rect, "x", 0, true) || !equals(*rect, "y", 0, true) || !equals(*rect, "width", vw, false) ||
+        !equals(*rect, "height", vh, false))
+        return std::nullopt;
+    if (const auto fill = rect->find("fill"); fill != rect->end() && !HexColour(fill->second)) return std::nullopt;
+    for (const char* name : {"fill-opacity", "opacity"})
+        if (const auto it = rect->find(name); it != rect->end()) {
+            const auto n = PlainNumber(it->second);
+            if (!n || !(*n >= 0 && *n <= 1)) return std::nullopt;
+        }
+    // Drawn at exactly the view's shape, or its last row or column would be part-covered.
+    if (static_cast<long long>(width) * vh != static_cast<long long>(height) * vw) return std::nullopt;
+    const int g = std::gcd(vw, vh), p = vw / g, q = vh / g;
+    constexpr int kSmall = 16;
+    if (std::max(p, q) > kSmall) return std::nullopt;
+    const int k = kSmall / std::max(p, q);
+    if (p * k >= width) return std::pair{width, height};
+    return std::pair{p * k, q * k};
+}
+
+bool OneColour(const SDL_Surface& surface) {
+    if (surface.w <= 0 || surface.h <= 0 || surface.format->BytesPerPixel != 4) return false;
+    const auto* first = static_cast<const std::uint8_t*>(surface.pixels);
+    for (int y = 0; y < surface.h; ++y) {
+        const auto* row = first + static_cast<std::size_t>(y) * static_cast<std::size_t>(surface.pitch);
+        for (int x = 0; x < surface.w; ++x)
+            if (std::memcmp(row + x * 4, first, 4) != 0) return false;
+    }
+    return true;
 }
 
 SurfacePtr Decode(std::string_view bytes, bool svg, int width, int height, const std::string& name, std::string& error) {

@@ -8,8 +8,10 @@
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace Raster {
 struct SurfaceDeleter {
@@ -24,6 +26,14 @@ inline constexpr int kMaxPngSide = 8192;
 
 // How many numbers an SVG's text holds: what nanosvg's work grows with.
 std::size_t SvgNumbers(std::string_view text);
+
+// For an SVG that is one rectangle of one flat colour over its whole view, to be drawn at
+// width x height: a small raster size of the same shape, whose pixels are that same colour
+// (drawn stretched it gives the same pixels as a full-size raster). None for any other art, or
+// when width x height does not have the view's shape exactly (its edge would be part-covered).
+std::optional<std::pair<int, int>> FlatSize(std::string_view svgText, int width, int height);
+// Whether every pixel of the surface is the same.
+bool OneColour(const SDL_Surface& surface);
 
 // ARGB8888 pixels of the file; an SVG is fitted into width x height keeping its aspect.
 // Null with `error` set when the file cannot be read or is over the budget.

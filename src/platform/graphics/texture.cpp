@@ -170,7 +170,12 @@ void Texture2D::ReadPixels(PixelRect source, int destX, int destY) {
     const PixelRect dst = Clip({destX, destY, src.w, src.h}, width_, height_);
     if (dst.Empty()) return;
     src = {src.x + dst.x - destX, src.y + dst.y - destY, dst.w, dst.h};
-    if (format_ == TextureFormat::RGB24) {
+    const bool whole = src.x == 0 && src.y == 0 && src.w == screen->Width() && src.h == screen->Height() && dst.x == 0 &&
+                       dst.y == 0 && dst.w == width_ && dst.h == height_;
+    if (format_ == TextureFormat::RGB24 && whole && screen.use_count() == 1 && screen->Format() == TextureFormat::RGB24) {
+        // The whole of a frame read for this call only: its pixels are taken, not copied.
+        bytes_.swap(screen->bytes_);
+    } else if (format_ == TextureFormat::RGB24) {
         // The screen is RGB24 too: whole rows at a time.
         const auto row = static_cast<std::size_t>(dst.w) * 3;
         for (int y = 0; y < dst.h; ++y) {
@@ -232,8 +237,9 @@ std::vector<std::uint8_t> Texture2D::ToRGBA8() const {
     return out;
 }
 
-bool Texture2D::SavePNG(const std::filesystem::path& file, std::string& error) const {
-    if (width_ == 0 || height_ == 0) {
+namespace {
+bool SavePixels(void* pixels, int width, int height, int pitch, bool rgb, const std::filesystem::path& file, std::string& error) {
+    if (width <= 0 || height <= 0) {
         error = file.string() + ": the texture is empty";
         return false;
     }
@@ -241,6 +247,34 @@ bool Texture2D::SavePNG(const std::filesystem::path& file, std::string& error) c
     const std::filesystem::path parent = file.parent_path();
     if (!parent.empty() && !std::filesystem::is_directory(parent, ec)) {
         error = file.string() + ": no such folder";
+        return false;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, rgb ? 24 : 32, pitch,
+                                                              rgb ? SDL_PIXELFORMAT_RGB24 : SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        error = file.string() + ": " + SDL_GetError();
+        return false;
+    }
+    // Encoded in memory, then written with every write checked: a full disk is a failure.
+    std::string png;
+    const bool encoded = EncodePNG(surface, png);
+    SDL_FreeSurface(surface);
+    if (!encoded) {
+        error = file.string() + ": " + SDL_GetError();
+        return false;
+    }
+    return CheckedWrite::WholeFile(file, png, error);
+}
+}  // namespace
+
+bool SaveRGB24PNG(const std::uint8_t* rows, int width, int height, const std::filesystem::path& file, std::string& error) {
+    // SDL's surface takes the pixels without const; the encoder only reads them.
+    return SavePixels(const_cast<std::uint8_t*>(rows), width, height, width * 3, true, file, error);
+}
+
+bool Texture2D::SavePNG(const std::filesystem::path& file, std::string& error) const {
+    if (width_ == 0 || height_ == 0) {
+        error = file.string() + ": the texture is empty";
         return false;
     }
     // RGB textures stay RGB in the file: a screenshot has no alpha channel.
@@ -256,21 +290,7 @@ bool Texture2D::SavePNG(const std::filesystem::path& file, std::string& error) c
     } else {
         pixels = ToRGBA8();
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width_, height_, rgb ? 24 : 32, pitch,
-                                                              rgb ? SDL_PIXELFORMAT_RGB24 : SDL_PIXELFORMAT_RGBA32);
-    if (!surface) {
-        error = file.string() + ": " + SDL_GetError();
-        return false;
-    }
-    // Encoded in memory, then written with every write checked: a full disk is a failure.
-    std::string png;
-    const bool encoded = EncodePNG(surface, png);
-    SDL_FreeSurface(surface);
-    if (!encoded) {
-        error = file.string() + ": " + SDL_GetError();
-        return false;
-    }
-    return CheckedWrite::WholeFile(file, png, error);
+    return SavePixels(pixels.data(), width_, height_, pitch, rgb, file, error);
 }
 
 bool Texture2D::SavePNG(const std::filesystem::path& file) const {

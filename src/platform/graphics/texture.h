@@ -15,6 +15,10 @@ struct PixelRect {
     bool Empty() const { return w <= 0 || h <= 0; }
 };
 
+// Rows of 8-bit RGB, `width` * 3 bytes each, top row first, as a PNG file; every write checked,
+// a symbolic link never written through; `error` is "PATH: reason".
+bool SaveRGB24PNG(const std::uint8_t* rows, int width, int height, const std::filesystem::path& file, std::string& error);
+
 class Texture2D {
 public:
     Texture2D(int width, int height, TextureFormat format);

@@ -131,6 +131,7 @@ struct Renderer::Impl {
         SDL_RenderSetClipRect(renderer, nullptr);
         executedClip.reset();
         Camera::Main().SetScreenSize(width, height);
+        if (sprites) sprites->SetScreen(w, h);
         drawnFrame.reset();
         shownValid = false;
         unpresented.assign(1, viewport);
@@ -571,34 +572,44 @@ std::shared_ptr<Texture2D> Renderer::ReadScreen() const {
     auto tex = std::make_shared<Texture2D>(m.width, m.height, TextureFormat::RGB24);
     if (!m.renderer || m.width <= 0 || m.height <= 0) return tex;
     const int pitch = m.width * 3;
-    std::vector<std::uint8_t> rows(static_cast<std::size_t>(pitch) * static_cast<std::size_t>(m.height));
-    if (SDL_RenderReadPixels(m.renderer, nullptr, SDL_PIXELFORMAT_RGB24, rows.data(), pitch) != 0) {
+    // Read straight into the texture, then turned over in place: no second screen of pixels.
+    std::uint8_t* bytes = tex->ByteData();
+    if (SDL_RenderReadPixels(m.renderer, nullptr, SDL_PIXELFORMAT_RGB24, bytes, pitch) != 0) {
         Log::Error(std::string("cannot read the screen: ") + SDL_GetError());
+        std::fill_n(bytes, static_cast<std::size_t>(pitch) * static_cast<std::size_t>(m.height), std::uint8_t{0});
         return tex;
     }
     // SDL counts rows from the top, the texture from the bottom.
-    for (int row = 0; row < m.height; ++row)
-        std::copy_n(&rows[static_cast<std::size_t>(row) * static_cast<std::size_t>(pitch)], pitch,
-                    tex->ByteData() + static_cast<std::size_t>(m.height - 1 - row) * static_cast<std::size_t>(pitch));
+    for (int top = 0, bottom = m.height - 1; top < bottom; ++top, --bottom)
+        std::swap_ranges(bytes + static_cast<std::size_t>(top) * static_cast<std::size_t>(pitch),
+                         bytes + static_cast<std::size_t>(top + 1) * static_cast<std::size_t>(pitch),
+                         bytes + static_cast<std::size_t>(bottom) * static_cast<std::size_t>(pitch));
     tex->MarkDirty({0, 0, m.width, m.height});
     tex->Apply();
     return tex;
 }
 
 bool Renderer::SaveScreenshot(const std::filesystem::path& file) const {
-    if (!impl_->renderer) {
-        Log::Error("cannot save a screenshot: " + impl_->error);
-        return false;
-    }
-    return ReadScreen()->SavePNG(file);
+    std::string error;
+    if (SaveScreenshot(file, error)) return true;
+    Log::Error("cannot save a screenshot: " + error);
+    return false;
 }
 
 bool Renderer::SaveScreenshot(const std::filesystem::path& file, std::string& error) const {
-    if (!impl_->renderer) {
-        error = file.string() + ": " + impl_->error;
+    const Impl& m = *impl_;
+    if (!m.renderer) {
+        error = file.string() + ": " + m.error;
         return false;
     }
-    return ReadScreen()->SavePNG(file, error);
+    // SDL's rows, top first, are the file's rows: one copy of the screen and no texture.
+    const int pitch = m.width * 3;
+    std::vector<std::uint8_t> rows(static_cast<std::size_t>(pitch) * static_cast<std::size_t>(m.height));
+    if (SDL_RenderReadPixels(m.renderer, nullptr, SDL_PIXELFORMAT_RGB24, rows.data(), pitch) != 0) {
+        error = file.string() + ": cannot read the screen: " + SDL_GetError();
+        return false;
+    }
+    return SaveRGB24PNG(rows.data(), m.width, m.height, file, error);
 }
 
 void Renderer::HandleResize(int width, int height) {

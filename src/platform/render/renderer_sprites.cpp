@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/base/log.h"
+#include "platform/base/resource_files.h"
 #include "platform/graphics/raster.h"
 #include "platform/graphics/texture.h"
 #include "platform/render/draw_list.h"
@@ -62,11 +63,19 @@ SpriteTextures::Drawn SpriteTextures::ForArt(const SpriteData& sprite, float pix
             return {best->texture, best->revision};
         }
     }
+    std::string error;
+    const auto text = Resources::ReadRegularFile(sprite.file, error, svg ? Raster::kMaxSvgBytes : Resources::kMaxFileBytes);
+    // Art of one flat colour (a dimming veil, a flash) is the same stretched from a few pixels
+    // as from a raster the size of the screen.
+    const auto flat = svg && text ? Raster::FlatSize(*text, w, h) : std::nullopt;
+    const int rw = flat ? flat->first : w, rh = flat ? flat->second : h;
     // A new scene's art makes room before it is rasterised, not at the end of the frame that
     // already holds both scenes' rasters.
-    TrimArt(svg ? static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4 : 0);
-    std::string error;
-    const Raster::SurfacePtr surface = Raster::Load(sprite.file, w, h, error);
+    TrimArt(svg ? static_cast<std::size_t>(rw) * static_cast<std::size_t>(rh) * 4 : 0);
+    Raster::SurfacePtr surface;
+    if (text) surface = Raster::Decode(*text, svg, rw, rh, sprite.file.string(), error);
+    else error = "cannot read " + sprite.file.string() + ": " + error;
+    if (flat && surface && !Raster::OneColour(*surface)) surface = Raster::Decode(*text, svg, w, h, sprite.file.string(), error);
     // Streaming, so that a turned sprite's texels can be read where they are.
     SDL_Texture* tex = surface ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, surface->w, surface->h)
                                : nullptr;
@@ -138,8 +147,13 @@ std::map<std::string, SpriteTextures::Art, std::less<>>::iterator SpriteTextures
     return art_.erase(it);
 }
 
+void SpriteTextures::SetScreen(int width, int height) {
+    const std::size_t screen = static_cast<std::size_t>(std::max(width, 0)) * static_cast<std::size_t>(std::max(height, 0)) * 4;
+    artBudget_ = std::max(kMinArtBudget, 2 * screen);
+}
+
 void SpriteTextures::TrimArt(std::size_t incoming) {
-    while (artBytes_ + incoming > kArtBudget) {
+    while (artBytes_ + incoming > artBudget_) {
         auto oldest = art_.end();
         for (auto it = art_.begin(); it != art_.end(); ++it)
             if (it->second.lastUsed + 1 < frame_ && (oldest == art_.end() || it->second.lastUsed < oldest->second.lastUsed)) oldest = it;

@@ -40,9 +40,12 @@ public:
     // (stretched) instead of being rasterised at every size the window passes through.
     void HoldRasters(bool hold) { hold_ = hold; }
 
-    // Headless runs draw rarely, so age alone keeps rasters long: their memory is capped too,
-    // though never below what the last frame and this one drew.
-    static constexpr std::size_t kArtBudget = std::size_t{48} << 20;
+    // Age alone keeps rasters long (headless runs draw rarely): their memory is capped too, to
+    // two screens' worth of pixels (a screen's art is about one), though never below what the
+    // last frame and this one drew. Art left behind by a screen is rasterised again if it comes back.
+    void SetScreen(int width, int height);
+    static constexpr std::size_t kMinArtBudget = std::size_t{8} << 20;
+    std::size_t ArtBudget() const { return artBudget_; }
     std::size_t ArtBytes() const { return artBytes_; }
 
     // The raster size used for `size` at `pixelScale`: the next step of 1.25 at or above it.
@@ -77,6 +80,7 @@ private:
     std::unordered_map<const Texture2D*, Game> game_;
     std::set<std::string, std::less<>> failed_;
     std::size_t artBytes_ = 0;
+    std::size_t artBudget_ = kMinArtBudget;
     std::uint64_t frame_ = 0;
     bool hold_ = false;
 };

@@ -2,6 +2,8 @@
 // start-up to the quit question's OK.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include "support/game_binary.h"
 
 namespace {
@@ -59,6 +61,25 @@ TEST(Demo, PlaysEveryScreenAndEndsByQuittingTheSameWayEveryTime) {
     ASSERT_EQ(ends.size(), 1u);
     EXPECT_EQ(ends[0]["ok"], true);
     EXPECT_EQ(ends[0]["package"], "NONE");
+}
+
+// The whole demo at 1080p, every screen and game, within 100 MB of resident memory at its peak
+// (about 92 MB on a Debian 12 build machine). Sanitizer builds carry their own shadow memory.
+TEST(Demo, PeakResidentMemoryAt1080pStaysUnder100MB) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory is no measure of the game's";
+#else
+    const auto dir = support::FreshDir("demo_memory");
+    const auto run = support::Game({"--demo", "--size", "1920x1080", "--out", dir.string()}, dir);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_EQ(support::Events(run.trace, "screenshot").size(), 30u) << "the whole demo";
+    // The largest child this test process has waited for: the game (its shell is far smaller).
+    rusage usage{};
+    ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &usage), 0);
+    const double mb = static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
+    EXPECT_GT(mb, 20.0) << "the game's own peak, not its shell's";
+    EXPECT_LE(mb, 100.0) << "peak resident memory over the demo at 1080p, MiB";
+#endif
 }
 
 // The demo's points are in the reference view: on a screen of another shape it still plays to

@@ -35,24 +35,26 @@ const std::array<std::uint8_t, 65536>& HalfToByteTable() {
     return table;
 }
 
-// Half floats to bytes, as the table has them, 16 at a time on processors with F16C: the table's
-// lookups cost most of a canvas's refresh. The half converts to a float exactly; NaN and
-// negatives clamp to 0, one to infinity to 1, and v * 255 + 0.5 is exact in floats (v has 11
-// significant bits), so truncating it gives the table's byte.
+// Half floats to bytes, as the table has them, 32 at a time on processors with F16C: the table's
+// lookups cost most of a canvas's refresh. The half converts to a float exactly and v * 255 + 0.5
+// is exact in floats (v has 11 significant bits), so truncating it gives the table's byte. One to
+// infinity is held at 1 first; min(1, v) keeps a NaN, which truncates to INT_MIN; the signed and
+// unsigned saturating packs then take NaN and negatives to 0 and nothing passes 255.
 #if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target("avx2,f16c"))) std::size_t HalvesToBytesF16c(const std::uint16_t* src, std::uint8_t* dst, std::size_t n) {
-    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f), scale = _mm256_set1_ps(255.0f), half = _mm256_set1_ps(0.5f);
+__attribute__((target("avx2,f16c,fma"))) inline __m256i HalvesToInts(const std::uint16_t* src) {
+    const __m256 v = _mm256_cvtph_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src)));
+    return _mm256_cvttps_epi32(_mm256_fmadd_ps(_mm256_min_ps(_mm256_set1_ps(1.0f), v), _mm256_set1_ps(255.0f), _mm256_set1_ps(0.5f)));
+}
+
+__attribute__((target("avx2,f16c,fma"))) std::size_t HalvesToBytesF16c(const std::uint16_t* src, std::uint8_t* dst, std::size_t n) {
+    // The packs work within 128-bit lanes: the dwords come out as 0 2 4 6 1 3 5 7 of the 32 bytes.
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
     std::size_t i = 0;
-    for (; i + 16 <= n; i += 16) {
-        __m256i ints[2];
-        for (int k = 0; k < 2; ++k) {
-            const __m256 v = _mm256_cvtph_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 8 * k)));
-            const __m256 unit = _mm256_min_ps(_mm256_max_ps(v, zero), one);  // max gives 0 for NaN
-            ints[k] = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(unit, scale), half));
-        }
-        const __m256i words = _mm256_permute4x64_epi64(_mm256_packs_epi32(ints[0], ints[1]), 0xd8);
-        const __m128i bytes = _mm_packus_epi16(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), bytes);
+    for (; i + 32 <= n; i += 32) {
+        const __m256i lo = _mm256_packs_epi32(HalvesToInts(src + i), HalvesToInts(src + i + 8));
+        const __m256i hi = _mm256_packs_epi32(HalvesToInts(src + i + 16), HalvesToInts(src + i + 24));
+        const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(lo, hi), order);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), bytes);
     }
     return i;
 }
@@ -64,7 +66,7 @@ void HalvesToBytes(const std::uint16_t* src, std::uint8_t* dst, std::size_t n) {
     // clang knows no "f16c" for __builtin_cpu_supports: its bit is read off cpuid instead.
     static const bool f16c = [] {
         unsigned a = 0, b = 0, c = 0, d = 0;
-        return __builtin_cpu_supports("avx2") && __get_cpuid(1, &a, &b, &c, &d) && (c & bit_F16C) != 0;
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") && __get_cpuid(1, &a, &b, &c, &d) && (c & bit_F16C) != 0;
     }();
     if (f16c) i = HalvesToBytesF16c(src, dst, n);
 #endif

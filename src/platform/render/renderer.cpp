@@ -13,6 +13,7 @@
 #include "platform/graphics/label.h"
 #include "platform/base/log.h"
 #include "platform/render/draw_list.h"
+#include "platform/render/renderer_blit.h"
 #include "platform/render/frame_layers.h"
 #include "platform/render/renderer_quad.h"
 #include "platform/render/renderer_sprites.h"
@@ -265,6 +266,15 @@ struct Renderer::Impl {
             if (within && !SDL_IntersectRect(&*within, &frame, &area)) return;
             SDL_RenderFlush(renderer);  // what came before is on the surface first
             if (Turned::Draw(d.texture, d.corners, d.tint, surface, area)) return;
+        } else if (d.texture) {
+            // An unscaled copy of a game texture: blended here, a canvas's worth at a time.
+            if (const std::optional<SDL_Rect> dst = Quad::PlainCopyRect(renderer, d.corners)) {
+                const SDL_Rect frame{0, 0, width, height};
+                SDL_Rect area = frame;
+                if (within && !SDL_IntersectRect(&*within, &frame, &area)) return;
+                SDL_RenderFlush(renderer);
+                if (Blit::Draw(d.texture, *dst, d.tint, surface, area)) return;
+            }
         }
         if (!SameClip(within, executedClip)) {
             executedClip = within;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "platform/render/renderer_clip.h"
 
@@ -143,6 +144,17 @@ SDL_Color ToSDL(Color c) {
         return static_cast<Uint8>(std::lround(v * 255.0f));
     };
     return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
+}
+
+std::optional<SDL_Rect> PlainCopyRect(SDL_Renderer* r, const Corners& c) {
+    if (!Clip::InRange(c)) return std::nullopt;
+    const Decomposed d = Decompose(c);
+    if (!d.drawable || !d.orthogonal || !d.upright || d.flip != SDL_FLIP_NONE) return std::nullopt;
+    int width = 0, height = 0;
+    if (OutputSize(r, width, height) && !Clip::Inside(c, width, height, static_cast<float>(std::max(width, height)))) return std::nullopt;
+    const SDL_Rect dst = Snap(d.rect);
+    if (dst.w <= 0 || dst.h <= 0) return std::nullopt;
+    return dst;
 }
 
 void DrawTexture(SDL_Renderer* r, SDL_Texture* tex, const Corners& c, SDL_Color tint) {

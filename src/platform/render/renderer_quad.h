@@ -4,6 +4,8 @@
 // that the software renderer stays quick; a skewed rectangle goes through triangles.
 #include <SDL.h>
 
+#include <optional>
+
 #include "platform/scene/game_object.h"
 #include "platform/base/vec.h"
 
@@ -19,6 +21,9 @@ SDL_Color ToSDL(Color c);
 // The whole texture stretched over the corners, tinted (colour and alpha modulation).
 void DrawTexture(SDL_Renderer* r, SDL_Texture* tex, const Corners& c, SDL_Color tint);
 void DrawFilled(SDL_Renderer* r, const Corners& c, SDL_Color color);
+// Where DrawTexture puts a texture it copies unscaled, unturned and unflipped: the rectangle of
+// its plain copy; none when it takes another way.
+std::optional<SDL_Rect> PlainCopyRect(SDL_Renderer* r, const Corners& c);
 
 // Whether drawing the quad within a clipping rectangle gives exactly its unclipped pixels there:
 // a texture of `texW` x `texH` copied unscaled, unturned and unflipped (texW 0: a filled

@@ -266,7 +266,7 @@ struct Renderer::Impl {
             if (within && !SDL_IntersectRect(&*within, &frame, &area)) return;
             SDL_RenderFlush(renderer);  // what came before is on the surface first
             if (Turned::Draw(d.texture, d.corners, d.tint, surface, area)) return;
-        } else if (d.texture) {
+        } else if (Blit::Takes(d.texture, d.tint)) {
             // An unscaled copy of a game texture: blended here, a canvas's worth at a time.
             if (const std::optional<SDL_Rect> dst = Quad::PlainCopyRect(renderer, d.corners)) {
                 const SDL_Rect frame{0, 0, width, height};

@@ -48,14 +48,19 @@ void BlendRow(const Uint32* src, Uint32* dst, int n) {
 }
 }  // namespace
 
-bool Draw(SDL_Texture* tex, const SDL_Rect& dst, SDL_Color tint, SDL_Surface* target, const SDL_Rect& clip) {
+bool Takes(SDL_Texture* tex, SDL_Color tint) {
     Uint32 format = 0;
-    int access = 0, tw = 0, th = 0;
+    int access = 0;
     SDL_BlendMode mode = SDL_BLENDMODE_NONE;
-    if (!tex || !target || SDL_QueryTexture(tex, &format, &access, &tw, &th) != 0 || access != SDL_TEXTUREACCESS_STREAMING) return false;
-    if (format != SDL_PIXELFORMAT_ABGR8888 || tw != dst.w || th != dst.h || tw <= 0 || th <= 0) return false;
-    if (target->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_GetTextureBlendMode(tex, &mode) != 0 || mode != SDL_BLENDMODE_BLEND) return false;
-    if ((tint.r & tint.g & tint.b & tint.a) != 255) return false;
+    if (!tex || (tint.r & tint.g & tint.b & tint.a) != 255 || SDL_QueryTexture(tex, &format, &access, nullptr, nullptr) != 0) return false;
+    return access == SDL_TEXTUREACCESS_STREAMING && format == SDL_PIXELFORMAT_ABGR8888 && SDL_GetTextureBlendMode(tex, &mode) == 0 &&
+           mode == SDL_BLENDMODE_BLEND;
+}
+
+bool Draw(SDL_Texture* tex, const SDL_Rect& dst, SDL_Color tint, SDL_Surface* target, const SDL_Rect& clip) {
+    int tw = 0, th = 0;
+    if (!target || !Takes(tex, tint) || SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0) return false;
+    if (tw != dst.w || th != dst.h || tw <= 0 || th <= 0 || target->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
     const SDL_Rect bounds{0, 0, target->w, target->h};
     SDL_Rect within{}, area{};
     if (!SDL_IntersectRect(&clip, &bounds, &within) || !SDL_IntersectRect(&dst, &within, &area)) return true;

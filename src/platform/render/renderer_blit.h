@@ -7,6 +7,8 @@
 #include <SDL.h>
 
 namespace Blit {
+// Whether Draw takes `tex` drawn with `tint` (a streaming ABGR8888 texture, blended, untinted).
+bool Takes(SDL_Texture* tex, SDL_Color tint);
 // Draws the whole of `tex` (a streaming ABGR8888 texture, blended, `dst` its own size) at `dst`
 // into `target` (ARGB8888) within `clip`, with `tint` white and opaque; false when it cannot,
 // drawing nothing.

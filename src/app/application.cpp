@@ -12,6 +12,7 @@
 #include "platform/audio/audio.h"
 #include "platform/scene/camera.h"
 #include "platform/device/device.h"
+#include "platform/device/launch_clock.h"
 #include "platform/base/trace.h"
 #include "platform/window/display.h"
 #include "platform/window/event_pump.h"
@@ -58,6 +59,8 @@ struct Application::State {
     std::unique_ptr<TraceWriter> trace;
     std::filesystem::path assets;
     WindowPresence presence;
+    // When the window (or the off-screen frame) was made and the scene loaded, since launch.
+    std::optional<double> drawingAt, sceneAt;
     // The mixer pauses with the game; other players (the video) add their own listeners.
     int heldSounds = 0;  // the mixer channels the last hold froze or let go
     int audioHold = Device::AddHoldListener([this](bool holding) { heldSounds = Audio::Hold(holding); });
@@ -196,6 +199,7 @@ int Application::RunWindow() {
     Video::UseMpv(true);
     Renderer::Options ro;
     ro.headless = false;
+    VideoHold video;
     const std::optional<DisplayInfo> display = QueryDisplay();
     const WindowChoice choice = display ? ChooseWindow(display->screen, display->usable, settings.fullscreen)
                                         : WindowChoice{{1280, 720}, settings.fullscreen.value_or(false)};
@@ -204,11 +208,13 @@ int Application::RunWindow() {
     ro.fullscreen = choice.fullscreen;
     ro.icon = state_->assets / "icon" / "wobblebus.svg";
     state_->MakeRenderer(ro);
+    state_->drawingAt = LaunchClock::SinceLaunch();
+    video.Release();
     if (!state_->renderer->Ok()) {
         // No display to open a window on: play the headless demo instead of doing nothing.
         std::fprintf(stderr, "wobblebus: no window (%s); running the headless demo\n", state_->renderer->Error().c_str());
         state_->renderer.reset();
-        options_.mode = Options::Mode::Demo;
+        options_.mode = options_.timeStart ? Options::Mode::Headless : Options::Mode::Demo;
         return Run();
     }
     Audio::Open(false);
@@ -223,6 +229,7 @@ int Application::RunWindow() {
         }
     }
     if (!LoadScene()) return 2;
+    state_->sceneAt = LaunchClock::SinceLaunch();
 
     State& st = *state_;
     EventPump::Commands commands;
@@ -263,7 +270,17 @@ int Application::RunWindow() {
         return true;
     };
     int code = 0;
-    if (!options_.script.empty()) {
+    if (options_.timeStart) {
+        // The first frame shown in the window: one the renderer drew, not a hidden window's.
+        while (frame() && st.renderer->Stats().whole == 0) {
+        }
+        if (st.renderer->Stats().whole == 0) {
+            std::fprintf(stderr, "wobblebus: the window closed before its first frame was drawn\n");
+            code = 1;
+        } else {
+            code = ReportStart();
+        }
+    } else if (!options_.script.empty()) {
         code = RunWindowScript(*script, frame);
     } else {
         const std::size_t failedSaves = Gallery::FailedSaves();
@@ -297,14 +314,17 @@ int Application::RunWindowScript(const nlohmann::json& script, const std::functi
 int Application::RunScript(const std::filesystem::path& scriptPath) {
     Device::SetNetworkReachable(options_.network.value_or(false));
     Video::UseFake(options_.videoBegin);
-    std::string error;
-    const auto script = ReadJsonFile(scriptPath, error);
-    if (!script) {
-        std::fprintf(stderr, "wobblebus: %s\n", error.c_str());
-        return 1;
+    std::optional<nlohmann::json> script;
+    if (!options_.timeStart) {
+        std::string error;
+        script = ReadJsonFile(scriptPath, error);
+        if (!script) {
+            std::fprintf(stderr, "wobblebus: %s\n", error.c_str());
+            return 1;
+        }
+        std::error_code ec;
+        std::filesystem::create_directories(options_.out, ec);
     }
-    std::error_code ec;
-    std::filesystem::create_directories(options_.out, ec);
     // A scripted run's gallery saves go beside its screenshots, never into the user's pictures.
     Gallery::SetPicturesFolder(options_.out);
     Camera::Main().SetScreenSize(options_.width, options_.height);
@@ -313,6 +333,7 @@ int Application::RunScript(const std::filesystem::path& scriptPath) {
     ro.width = options_.width;
     ro.height = options_.height;
     state_->MakeRenderer(ro);
+    state_->drawingAt = LaunchClock::SinceLaunch();
     if (!state_->renderer->Ok()) {
         std::fprintf(stderr, "wobblebus: cannot draw off screen: %s\n", state_->renderer->Error().c_str());
         return 2;
@@ -327,13 +348,29 @@ int Application::RunScript(const std::filesystem::path& scriptPath) {
         return 2;
     }
     if (!LoadScene()) return 2;
+    state_->sceneAt = LaunchClock::SinceLaunch();
     State& st = *state_;
+    if (options_.timeStart) {
+        st.Frame(kStep, kStep, true);
+        return ReportStart();
+    }
     // Holding still, the script's time passes and the game's does not.
     if (options_.redraw == Options::Redraw::Whole) st.renderer->SetRedraw(Renderer::Redraw::Whole);
     const bool drawEvery = options_.redraw == Options::Redraw::Every;
     return PlaySteps(*script, traceFile, [&st, drawEvery] {
         if (!Device::Holding()) st.Frame(kStep, kStep, drawEvery);
     });
+}
+
+int Application::ReportStart() const {
+    const std::optional<double> now = LaunchClock::SinceLaunch();
+    if (!now || !state_->drawingAt || !state_->sceneAt) {
+        std::fprintf(stderr, "wobblebus: this system does not tell when the game was started\n");
+        return 1;
+    }
+    std::printf("start: %.3f s from launch to the first drawn frame (drawing ready at %.3f s, scene loaded at %.3f s)\n", *now,
+                *state_->drawingAt, *state_->sceneAt);
+    return 0;
 }
 
 int Application::PlaySteps(const nlohmann::json& script, const std::string& traceFile, std::function<void()> frame) {

@@ -28,6 +28,8 @@ private:
     int PlaySteps(const nlohmann::json& script, const std::string& traceFile, std::function<void()> frame);
     int CheckScene();
     bool LoadScene();
+    // --time-start: the seconds from launch to the first drawn frame, and to the steps before it.
+    int ReportStart() const;
 
     Options options_;
     std::unique_ptr<State> state_;

@@ -18,7 +18,8 @@ const char* UsageText() {
            "           --out DIR  --assets DIR  --scene FILE  --video-begin S|never\n"
            "           --redraw changed|whole|every\n"
            "       wobblebus --demo [--out DIR]       headless demo through every screen\n"
-           "       wobblebus --check-scene [--assets DIR]\n";
+           "       wobblebus --check-scene [--assets DIR]\n"
+           "       wobblebus --time-start [--headless]   seconds from launch to the first drawn frame\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
@@ -45,6 +46,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.mode = Options::Mode::Demo;
         } else if (a == "--fullscreen" || a == "--windowed") {
             o.fullscreen = a == "--fullscreen";
+        } else if (a == "--time-start") {
+            o.timeStart = true;
         } else if (a == "--check-scene") {
             o.mode = Options::Mode::CheckScene;
         } else if (a == "--script") {
@@ -95,7 +98,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             return fail("unknown option " + a);
         }
     }
-    if (o.mode == Options::Mode::Headless && o.script.empty()) return fail("--headless needs --script");
+    if (o.timeStart && (!o.script.empty() || o.mode == Options::Mode::Demo || o.mode == Options::Mode::CheckScene))
+        return fail("--time-start starts the game alone, without --script, --demo or --check-scene");
+    if (o.mode == Options::Mode::Headless && o.script.empty() && !o.timeStart) return fail("--headless needs --script");
     r.options = o;
     return r;
 }

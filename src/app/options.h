@@ -25,6 +25,9 @@ struct Options {
     // whole (the reference to compare with), or every frame draws what changed, as in a window.
     enum class Redraw { Changed, Whole, Every };
     Redraw redraw = Redraw::Changed;
+    // --time-start: the game starts as usual (in a window, or off screen with --headless), and
+    // once its first frame is drawn it prints the seconds since launch and stops.
+    bool timeStart = false;
 };
 
 struct ParseResult {

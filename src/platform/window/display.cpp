@@ -23,3 +23,10 @@ std::optional<DisplayInfo> QueryDisplay() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return info;
 }
+
+VideoHold::VideoHold() : held_(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {}
+
+void VideoHold::Release() {
+    if (held_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    held_ = false;
+}

@@ -16,7 +16,9 @@
 namespace {
 using render_fixture::AssetsScope;
 
-TEST(AudioClipTest, LengthComesFromTheDecodedSamples) {
+// The length is the file's own, read from its headers (the samples are decoded when a device
+// first plays the clip).
+TEST(AudioClipTest, LengthIsTheFilesOwnDuration) {
     AssetsScope assets;
     const struct {
         const char* name;
@@ -412,20 +414,26 @@ TEST(AudioMixerTest, ClipsOutliveAMixerThatClosesAndOpensInTheOtherMode) {
     EXPECT_TRUE(log.errors.empty());
 }
 
-TEST(AudioMixerTest, AClipLoadedHeadlessIsDecodedWhenADeviceFirstPlaysIt) {
-    // Headless keeps only the clip's length; a sound file gone by the time a device plays it
-    // is one error line and silence, with the game clock still timing the clip.
+// Loading keeps only the clip's length, headless or with a device; a sound file gone by the
+// time a device plays it is one error line and silence, with the game clock still timing it.
+class AudioDecodeTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(AudioDecodeTest, AClipIsDecodedWhenADeviceFirstPlaysIt) {
+    const bool loadedHeadless = GetParam();
     LogCapture log;
     AssetsScope assets;
     wav_file::WriteTone(assets.dir.path() / "audio/Kept.wav", 0.5);
     wav_file::WriteTone(assets.dir.path() / "audio/Gone.wav", 0.5);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (!loadedHeadless) {
+        ASSERT_TRUE(Audio::Open(false));
+    }
     std::string error;
     const AudioClip kept = AudioClip::FromSceneName("audio/Kept", error);
     const AudioClip gone = AudioClip::FromSceneName("audio/Gone", error);
     ASSERT_TRUE(kept && gone) << error;
     EXPECT_NEAR(gone.Length(), 0.5f, 0.01f);
     std::filesystem::remove(assets.dir.path() / "audio/Gone.wav");
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     ASSERT_TRUE(Audio::Open(false));
     Scene scene;
     scene.MakeActive();
@@ -444,5 +452,8 @@ TEST(AudioMixerTest, AClipLoadedHeadlessIsDecodedWhenADeviceFirstPlaysIt) {
     EXPECT_EQ(Audio::SoundingVoices(), 1);
     Audio::Close();
 }
+
+INSTANTIATE_TEST_SUITE_P(LoadedWith, AudioDecodeTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Headless" : "Device"; });
 
 }  // namespace

@@ -29,10 +29,11 @@ struct AudioClipData {
     std::string name;
     std::string file;
     float length = 0;
-    // Decoded when a device first plays the clip: a headless run only needs its length.
+    // Decoded when a device first plays the clip: until then (and headless, always) only its
+    // length is known.
     mutable Mix_Chunk* chunk = nullptr;
     mutable bool unreadable = false;
-    AudioClipData(std::string n, std::string f, Mix_Chunk* c, float len) : name(std::move(n)), file(std::move(f)), length(len), chunk(c) {}
+    AudioClipData(std::string n, std::string f, float len) : name(std::move(n)), file(std::move(f)), length(len) {}
     ~AudioClipData() { Mix_FreeChunk(chunk); }
     Mix_Chunk* Decoded() const {
         if (chunk || unreadable) return chunk;
@@ -92,6 +93,18 @@ void EnsureOpen() {
 }
 
 int BytesPerSample(Uint16 format) { return SDL_AUDIO_BITSIZE(format) / 8; }
+
+// Seconds of sound by the file's headers, without decoding it (an Ogg's last page tells its
+// sample count, a WAV's data chunk its size); empty when they do not tell. At the mixer's own
+// rate that is exactly the decoded length; at another rate, the length before resampling.
+std::optional<float> HeaderLength(const std::string& file) {
+    Mix_Music* music = Mix_LoadMUS_RW(SDL_RWFromFile(file.c_str(), "rb"), 1);
+    if (!music) return std::nullopt;
+    const double seconds = Mix_MusicDuration(music);
+    Mix_FreeMusic(music);
+    if (!std::isfinite(seconds) || seconds < 0) return std::nullopt;
+    return static_cast<float>(seconds);
+}
 
 bool IsFile(const std::filesystem::path& p) {
     std::error_code ec;
@@ -203,21 +216,27 @@ AudioClip AudioClip::FromSceneName(std::string_view name, std::string& error) {
         return clip;
     }
     EnsureOpen();
-    Mix_Chunk* chunk = m.mode == Mode::Closed ? nullptr : Mix_LoadWAV_RW(SDL_RWFromFile(key.c_str(), "rb"), 1);
-    if (!chunk) {
+    if (m.mode == Mode::Closed) {
         error = "cannot read sound \"" + std::string(name) + "\": " + Mix_GetError();
         return clip;
     }
-    int freq = kFrequency, channels = kChannels;
-    Uint16 format = kFormat;
-    Mix_QuerySpec(&freq, &format, &channels);
-    const double bytesPerSecond = static_cast<double>(freq) * channels * BytesPerSample(format);
-    const float length = bytesPerSecond > 0 ? static_cast<float>(chunk->alen / bytesPerSecond) : 0.0f;
-    if (m.mode != Mode::Device) {  // decoded again if a device ever plays it
+    // The length from the file's headers: its samples are decoded when a device first plays it.
+    std::optional<float> length = HeaderLength(key);
+    if (!length) {
+        // A file whose headers do not tell is decoded to be measured (and to be found unreadable).
+        Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromFile(key.c_str(), "rb"), 1);
+        if (!chunk) {
+            error = "cannot read sound \"" + std::string(name) + "\": " + Mix_GetError();
+            return clip;
+        }
+        int freq = kFrequency, channels = kChannels;
+        Uint16 format = kFormat;
+        Mix_QuerySpec(&freq, &format, &channels);
+        const double bytesPerSecond = static_cast<double>(freq) * channels * BytesPerSample(format);
+        length = bytesPerSecond > 0 ? static_cast<float>(chunk->alen / bytesPerSecond) : 0.0f;
         Mix_FreeChunk(chunk);
-        chunk = nullptr;
     }
-    auto data = std::make_shared<const AudioClipData>(std::string(name), key, chunk, length);
+    auto data = std::make_shared<const AudioClipData>(std::string(name), key, *length);
     m.cache[key] = data;
     clip.data_ = std::move(data);
     return clip;

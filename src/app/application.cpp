@@ -198,6 +198,8 @@ int Application::RunWindow() {
     else Device::ClearNetworkOverride();
     Video::UseMpv(true);
     Renderer::Options ro;
+    // Slow rasters are kept for the next start; headless runs keep none and leave nothing behind.
+    if (const std::filesystem::path cache = Device::CacheFolder(); !cache.empty()) ro.rasterCache = cache / "rasters";
     ro.headless = false;
     VideoHold video;
     const std::optional<DisplayInfo> display = QueryDisplay();

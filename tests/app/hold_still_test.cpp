@@ -92,8 +92,8 @@ TEST(HoldStillTest, InARealWindowTheSoundingChannelsPauseAndGoOn) {
     ])";
     support::Xvfb x(1280, 800);
     ASSERT_FALSE(x.Display().empty()) << "Xvfb is needed (scripts/setup installs it)";
-    const std::string cmd = "DISPLAY=" + x.Display() + " XDG_CONFIG_HOME='" + (dir / "config").string() +
-                            "' SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy '" WOBBLEBUS_BIN "' --script '" + (dir / "script.json").string() +
+    const std::string cmd = "DISPLAY=" + x.Display() + " XDG_CONFIG_HOME='" + (dir / "config").string() + "' XDG_CACHE_HOME='" +
+                            (dir / "cache").string() + "' SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy '" WOBBLEBUS_BIN "' --script '" + (dir / "script.json").string() +
                             "' --trace '" + (dir / "trace.jsonl").string() + "' --out '" + (dir / "out").string() + "' > '" +
                             (dir / "output.txt").string() + "' 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << support::ReadFile(dir / "output.txt");
@@ -146,8 +146,8 @@ TEST_P(WindowAway, TheGameHoldsStillAndGoesOnWhenTheWindowIsBack) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         ASSERT_EQ(waitpid(wm, nullptr, WNOHANG), 0) << "openbox is needed (scripts/setup installs it)";
     }
-    const pid_t game = Start(display + "XDG_CONFIG_HOME='" + (dir / "config").string() +
-                             "' SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy exec '" WOBBLEBUS_BIN "' --windowed --script '" +
+    const pid_t game = Start(display + "XDG_CONFIG_HOME='" + (dir / "config").string() + "' XDG_CACHE_HOME='" +
+                             (dir / "cache").string() + "' SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy exec '" WOBBLEBUS_BIN "' --windowed --script '" +
                              (dir / "script.json").string() + "' --trace '" + (dir / "trace.jsonl").string() + "' --out '" +
                              (dir / "out").string() + "' > '" + (dir / "output.txt").string() + "' 2>&1");
     ASSERT_GT(game, 0);

@@ -55,7 +55,7 @@ TEST(WindowClip, ALocalClipFromTheSettingsFolderIsOnScreenUnderTheButtons) {
 
     support::Xvfb x;
     ASSERT_FALSE(x.Display().empty()) << "Xvfb is needed (scripts/setup installs it)";
-    const std::string cmd = "DISPLAY=" + x.Display() + " XDG_CONFIG_HOME='" + (dir / "config").string() +
+    const std::string cmd = "DISPLAY=" + x.Display() + " XDG_CONFIG_HOME='" + (dir / "config").string() + "' XDG_CACHE_HOME='" + (dir / "cache").string() +
                             "' SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy exec '" WOBBLEBUS_BIN "' --script '" +
                             (dir / "script.json").string() + "' --size 1280x720 --network on --trace '" +
                             (dir / "trace.jsonl").string() + "' --out '" + (dir / "out").string() + "' > '" +

@@ -71,7 +71,7 @@ TEST_P(WindowFit, TheWholePictureIsOnTheScreenAtTheSizeTheScreenAllows) {
     ])";
     support::Xvfb x(c.screenW, c.screenH);
     ASSERT_FALSE(x.Display().empty()) << "Xvfb is needed (scripts/setup installs it)";
-    const std::string cmd = "DISPLAY=" + x.Display() + " XDG_CONFIG_HOME='" + (dir / "config").string() +
+    const std::string cmd = "DISPLAY=" + x.Display() + " XDG_CONFIG_HOME='" + (dir / "config").string() + "' XDG_CACHE_HOME='" + (dir / "cache").string() +
                             "' SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy exec '" WOBBLEBUS_BIN "' " + c.option + " --script '" +
                             (dir / "script.json").string() + "' --trace '" + (dir / "trace.jsonl").string() + "' --out '" +
                             (dir / "out").string() + "' > '" + (dir / "output.txt").string() + "' 2>&1";

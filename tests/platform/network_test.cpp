@@ -72,6 +72,17 @@ TEST(ConfigFolder, FollowsTheXdgRules) {
     ::setenv("XDG_CONFIG_HOME", "relative/cfg", 1);  // not absolute: ignored
     ::setenv("HOME", "/home/kid", 1);
     EXPECT_EQ(Device::ConfigFolder(), std::filesystem::path("/home/kid/.config/wobblebus"));
+    // The kept rasters go to the cache folder by the same rules.
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    const std::string savedCache = cache ? cache : "";
+    ::setenv("XDG_CACHE_HOME", "/tmp/cache", 1);
+    EXPECT_EQ(Device::CacheFolder(), std::filesystem::path("/tmp/cache/wobblebus"));
+    ::setenv("XDG_CACHE_HOME", "relative/cache", 1);
+    EXPECT_EQ(Device::CacheFolder(), std::filesystem::path("/home/kid/.cache/wobblebus"));
+    ::unsetenv("HOME");
+    EXPECT_EQ(Device::CacheFolder(), std::filesystem::path());
+    if (cache) ::setenv("XDG_CACHE_HOME", savedCache.c_str(), 1);
+    else ::unsetenv("XDG_CACHE_HOME");
     if (xdg) ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
     else ::unsetenv("XDG_CONFIG_HOME");
     if (home) ::setenv("HOME", savedHome.c_str(), 1);

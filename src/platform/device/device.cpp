@@ -74,6 +74,12 @@ std::filesystem::path ConfigFolder() {
     return {};
 }
 
+std::filesystem::path CacheFolder() {
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && xdg[0] == '/') return std::filesystem::path(xdg) / "wobblebus";
+    if (const char* home = std::getenv("HOME"); home && home[0] == '/') return std::filesystem::path(home) / ".cache" / "wobblebus";
+    return {};
+}
+
 std::string Language() {
     if (const auto set = TwoLetters(State().language)) return *set;
     if (const auto sys = SystemLanguage()) return *sys;

@@ -14,6 +14,9 @@ void ClearNetworkOverride();
 // The user's settings folder for the game: $XDG_CONFIG_HOME/wobblebus, else
 // ~/.config/wobblebus; empty when neither is known.
 std::filesystem::path ConfigFolder();
+// The game's cache folder: $XDG_CACHE_HOME/wobblebus, else ~/.cache/wobblebus; empty when
+// neither is known.
+std::filesystem::path CacheFolder();
 // Two-letter language code ("ko", "en", "ja", ...): the override if set, else the system's
 // preferred locale, else "en".
 std::string Language();

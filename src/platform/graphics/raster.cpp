@@ -5,12 +5,15 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <map>
 #include <numeric>
 
+#include "platform/base/log.h"
 #include "platform/base/resource_files.h"
+#include "platform/graphics/raster_cache.h"
 
 namespace Raster {
 
@@ -220,7 +223,17 @@ SurfacePtr Load(const std::filesystem::path& file, int width, int height, std::s
         error = "cannot read " + file.string() + ": " + why;
         return nullptr;
     }
-    return Decode(*bytes, svg, width, height, file.string(), error);
+    if (!svg || RasterCache::Folder().empty()) return Decode(*bytes, svg, width, height, file.string(), error);
+    const std::uint64_t key = RasterCache::Key(*bytes, width, height);
+    if (SurfacePtr kept = RasterCache::Find(key)) return kept;
+    const auto start = std::chrono::steady_clock::now();
+    SurfacePtr surface = Decode(*bytes, svg, width, height, file.string(), error);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    std::string notKept;
+    if (surface && took.count() >= RasterCache::kWorthKeepingSeconds && !RasterCache::Keep(key, *surface, notKept) &&
+        !notKept.empty())
+        Log::Info("raster not kept for the next start: " + notKept);
+    return surface;
 }
 
 }  // namespace Raster

@@ -10,6 +10,7 @@
 #include "platform/scene/camera.h"
 #include "platform/graphics/image.h"
 #include "platform/graphics/raster.h"
+#include "platform/graphics/raster_cache.h"
 #include "platform/graphics/label.h"
 #include "platform/base/log.h"
 #include "platform/render/draw_list.h"
@@ -441,6 +442,7 @@ struct Renderer::Impl {
 
 Renderer::Renderer(const Options& options) : impl_(std::make_unique<Impl>()) {
     impl_->options = options;
+    if (!options.rasterCache.empty()) RasterCache::SetFolder(options.rasterCache);
     const bool ok = options.headless ? impl_->CreateDrawing(options.width, options.height) : impl_->CreateWindowed();
     if (!ok) {
         Log::Error(impl_->error);
@@ -448,7 +450,9 @@ Renderer::Renderer(const Options& options) : impl_(std::make_unique<Impl>()) {
     }
 }
 
-Renderer::~Renderer() = default;
+Renderer::~Renderer() {
+    if (!impl_->options.rasterCache.empty()) RasterCache::SetFolder({});
+}
 
 bool Renderer::Ok() const { return impl_->renderer != nullptr; }
 const std::string& Renderer::Error() const { return impl_->error; }

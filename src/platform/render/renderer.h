@@ -20,6 +20,8 @@ public:
         std::string title = "Wobblebus";
         bool fullscreen = false;          // a window covering the whole screen
         std::filesystem::path icon{};     // the window's icon (SVG or PNG); none when empty
+        // Where slow rasters are kept for the next start (graphics/raster_cache.h); none when empty.
+        std::filesystem::path rasterCache{};
     };
     explicit Renderer(const Options& options);
     ~Renderer();

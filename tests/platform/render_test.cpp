@@ -320,6 +320,35 @@ TEST_F(RenderTest, SvgArtIsRasterisedAtTheSizeItIsDrawn) {
 
 }
 
+TEST_F(RenderTest, ASpriteScaledToNothingReadsNoArtUntilItGrows) {
+    // The art is spoilt after loading: reading it is an error line, so every read shows.
+    assets.dir.Write("BG/world.svg", SolidSvg(100, 100, "#00ff00"));
+    assets.dir.Write("BG/canvas.svg", SolidSvg(100, 100, "#ff00ff"));
+    Renderer r(Headless(320, 180));
+    Scene scene;
+    GameObject& canvas = MakeCanvas(scene);
+    GameObject& image = canvas.CreateChild("Image");
+    image.rect = UIRect{{400, 400}, {0.5f, 0.5f}};
+    image.AddComponent<Image>().sprite = Resources::LoadImage("BG/canvas");
+    GameObject& world = WorldSprite(scene.CreateRoot("World"), "Sprite", "BG/world", {0, 0, 0}).gameObject();
+    assets.dir.Write("BG/world.svg", "not an svg");
+    assets.dir.Write("BG/canvas.svg", "not an svg");
+    for (GameObject* o : {&image, &world}) o->SetLocalScale({0, 0, 1});
+    r.Draw(scene);
+    EXPECT_TRUE(log.errors.empty()) << (log.errors.empty() ? "" : log.errors.front());
+    const auto shot = r.ReadScreen();
+    EXPECT_TRUE(Near(shot->GetPixel(160, 90), Color{0, 0, 0, 1})) << "nothing drawn";
+    image.SetLocalScale({1, 1, 1});
+    scene.BeginFrame(0, 0);
+    r.Draw(scene);
+    EXPECT_TRUE(log.HasError("cannot draw sprite")) << "read once it has a size";
+    log.errors.clear();
+    world.SetLocalScale({1, 0.5f, 1});
+    scene.BeginFrame(0, 0);
+    r.Draw(scene);
+    EXPECT_TRUE(log.HasError("cannot draw sprite"));
+}
+
 TEST_F(RenderTest, ATextureSpriteShowsOnlyWhatItsApplyChanged) {
     auto tex = std::make_shared<Texture2D>(4, 4, TextureFormat::RGBAHalf);
     tex->Fill(kRed);

@@ -297,7 +297,8 @@ struct Renderer::Impl {
         if (!sd || !(tint.a > 0)) return;
         const float x0 = -sd->pivot.x * sd->size.x, y0 = -sd->pivot.y * sd->size.y;
         const Quad::Corners c = Quad::Place(toPixels, x0, y0, x0 + sd->size.x, y0 + sd->size.y);
-        if (Quad::OffScreen(c, width, height)) return;
+        // Nothing to rasterise for a sprite scaled to nothing (a title before it pops up).
+        if (Quad::OffScreen(c, width, height) || Quad::Point(c)) return;
         const SpriteTextures::Drawn t = sprites->For(*sd, PixelScale(c, sd->size));
         Emit(t, c, Quad::ToSDL(tint));
     }
@@ -322,7 +323,7 @@ struct Renderer::Impl {
         }
         const Affine m = view * world;
         const Quad::Corners c = Quad::Place(m, x0, y0, x0 + w, y0 + h);
-        if (Quad::OffScreen(c, width, height)) return;
+        if (Quad::OffScreen(c, width, height) || Quad::Point(c)) return;
         if (!sd) return EmitFilled(c, Quad::ToSDL(img.color));
         const SpriteTextures::Drawn t = sprites->For(*sd, PixelScale(c, sd->size));
         Emit(t, c, Quad::ToSDL(img.color));

@@ -137,6 +137,11 @@ bool OffScreen(const Corners& c, int width, int height) {
            *std::max_element(ys, ys + 4) <= 0 || *std::min_element(ys, ys + 4) >= static_cast<float>(height);
 }
 
+bool Point(const Corners& c) {
+    auto same = [](SDL_FPoint a, SDL_FPoint b) { return a.x == b.x && a.y == b.y; };
+    return same(c.bottomLeft, c.bottomRight) && same(c.bottomLeft, c.topLeft) && same(c.bottomLeft, c.topRight);
+}
+
 SDL_Color ToSDL(Color c) {
     auto byte = [](float v) {
         if (!(v > 0)) return Uint8{0};

@@ -16,6 +16,8 @@ struct Corners {
 };
 Corners Place(const Affine& localToPixels, float x0, float y0, float x1, float y1);
 bool OffScreen(const Corners& c, int width, int height);
+// All four corners in one point (a sprite scaled to nothing): no way of drawing covers a pixel.
+bool Point(const Corners& c);
 SDL_Color ToSDL(Color c);
 
 // The whole texture stretched over the corners, tinted (colour and alpha modulation).

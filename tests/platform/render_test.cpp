@@ -321,7 +321,7 @@ TEST_F(RenderTest, SvgArtIsRasterisedAtTheSizeItIsDrawn) {
 }
 
 TEST_F(RenderTest, ASpriteScaledToNothingReadsNoArtUntilItGrows) {
-    // The art is spoilt after loading: reading it is an error line, so every read shows.
+    // The art is gone after loading: reading it is an error line, so every read shows.
     assets.dir.Write("BG/world.svg", SolidSvg(100, 100, "#00ff00"));
     assets.dir.Write("BG/canvas.svg", SolidSvg(100, 100, "#ff00ff"));
     Renderer r(Headless(320, 180));
@@ -331,8 +331,8 @@ TEST_F(RenderTest, ASpriteScaledToNothingReadsNoArtUntilItGrows) {
     image.rect = UIRect{{400, 400}, {0.5f, 0.5f}};
     image.AddComponent<Image>().sprite = Resources::LoadImage("BG/canvas");
     GameObject& world = WorldSprite(scene.CreateRoot("World"), "Sprite", "BG/world", {0, 0, 0}).gameObject();
-    assets.dir.Write("BG/world.svg", "not an svg");
-    assets.dir.Write("BG/canvas.svg", "not an svg");
+    std::filesystem::remove(assets.dir.path() / "BG/world.svg");
+    std::filesystem::remove(assets.dir.path() / "BG/canvas.svg");
     for (GameObject* o : {&image, &world}) o->SetLocalScale({0, 0, 1});
     r.Draw(scene);
     EXPECT_TRUE(log.errors.empty()) << (log.errors.empty() ? "" : log.errors.front());

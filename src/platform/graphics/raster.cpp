@@ -175,7 +175,8 @@ bool OneColour(const SDL_Surface& surface) {
     return true;
 }
 
-SurfacePtr Decode(std::string_view bytes, bool svg, int width, int height, const std::string& name, std::string& error) {
+namespace {
+SurfacePtr Rasterise(std::string_view bytes, bool svg, int width, int height, const std::string& name, std::string& error) {
     if (svg) {
         if (bytes.size() > kMaxSvgBytes) {
             error = name + ": larger than " + std::to_string(kMaxSvgBytes >> 20) + " MB";
@@ -215,6 +216,22 @@ SurfacePtr Decode(std::string_view bytes, bool svg, int width, int height, const
     return converted;
 }
 
+}  // namespace
+
+SurfacePtr Decode(std::string_view bytes, bool svg, int width, int height, const std::string& name, std::string& error) {
+    if (!svg || RasterCache::Folder().empty()) return Rasterise(bytes, svg, width, height, name, error);
+    const std::uint64_t key = RasterCache::Key(bytes, width, height);
+    if (SurfacePtr kept = RasterCache::Find(key)) return kept;
+    const auto start = std::chrono::steady_clock::now();
+    SurfacePtr surface = Rasterise(bytes, svg, width, height, name, error);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    std::string notKept;
+    if (surface && took.count() >= RasterCache::kWorthKeepingSeconds && !RasterCache::Keep(key, *surface, notKept) &&
+        !notKept.empty())
+        Log::Info("raster not kept for the next start: " + notKept);
+    return surface;
+}
+
 SurfacePtr Load(const std::filesystem::path& file, int width, int height, std::string& error) {
     const bool svg = file.extension() == ".svg";
     std::string why;
@@ -223,17 +240,7 @@ SurfacePtr Load(const std::filesystem::path& file, int width, int height, std::s
         error = "cannot read " + file.string() + ": " + why;
         return nullptr;
     }
-    if (!svg || RasterCache::Folder().empty()) return Decode(*bytes, svg, width, height, file.string(), error);
-    const std::uint64_t key = RasterCache::Key(*bytes, width, height);
-    if (SurfacePtr kept = RasterCache::Find(key)) return kept;
-    const auto start = std::chrono::steady_clock::now();
-    SurfacePtr surface = Decode(*bytes, svg, width, height, file.string(), error);
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    std::string notKept;
-    if (surface && took.count() >= RasterCache::kWorthKeepingSeconds && !RasterCache::Keep(key, *surface, notKept) &&
-        !notKept.empty())
-        Log::Info("raster not kept for the next start: " + notKept);
-    return surface;
+    return Decode(*bytes, svg, width, height, file.string(), error);
 }
 
 }  // namespace Raster

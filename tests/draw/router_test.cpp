@@ -132,6 +132,30 @@ TEST_F(RouterTest, APressOnNothingNeitherPaintsNorSounds) {
     EXPECT_TRUE(game->cameraBtn.empty());
 }
 
+// The game can close under a finger that is still painting (the celebration ends, the back
+// key): the release then never reaches the router.
+TEST_F(RouterTest, AStrokeCutShortByHidingTheRouterEndsWithItsSound) {
+    PointerAt(ScreenAt(*painterA, {8.5f, 4.5f}), true);
+    PointerAt(ScreenAt(*painterA, {20.5f, 4.5f}), true);
+    const int painted = PaintedPixels(*painterA);
+    ASSERT_GT(painted, 0);
+    router->gameObject().SetActive(false);
+    EXPECT_EQ(router->Selected(), nullptr);
+    const auto drawing = Share::SoundManager::GetAudioElement("Draw_Drawing");
+    ASSERT_TRUE(drawing && drawing->audioSource);
+    EXPECT_FALSE(drawing->audioSource->IsPlaying()) << "the scribble sound loops on after the stroke";
+    PointerAt(ScreenAt(*painterA, {20.5f, 4.5f}), false);
+
+    // Shown again: a press beside the painters must not carry on the old stroke.
+    router->gameObject().SetActive(true);
+    PointerAt(Camera::Main().WorldToScreen({5, 4, 0}), true);
+    PointerAt(ScreenAt(*painterA, {60.5f, 4.5f}), true);
+    PointerAt(ScreenAt(*painterA, {60.5f, 4.5f}), false);
+    Frames(2);
+    EXPECT_EQ(PaintedPixels(*painterA), painted);
+    EXPECT_TRUE(game->cameraBtn.empty());
+}
+
 TEST_F(RouterTest, APressPaintsInTheRoutersColourAndTheDragStaysWithThatPainter) {
     PointerAt(ScreenAt(*painterA, {8.5f, 4.5f}), true);
     EXPECT_EQ(router->Selected(), &router->m_ArrPainter[0]);

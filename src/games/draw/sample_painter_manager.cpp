@@ -61,6 +61,12 @@ void SamplePainterManager::OnPointerUp(const PointerEvent&) {
     m_SelectFromCanvasEle = nullptr;
 }
 
+void SamplePainterManager::OnDisable() {
+    if (!m_SelectFromCanvasEle) return;
+    m_SelectFromCanvasEle = nullptr;
+    Share::SoundManager::StopAudio("Draw_Drawing");
+}
+
 void SamplePainterManager::SetClearPer(float per) {
     if (m_ArrPainter.empty()) {
         Log::Error("painter router " + gameObject().Path() + ": no painter to set the clear percentage of");

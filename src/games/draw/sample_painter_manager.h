@@ -56,6 +56,9 @@ public:
     void OnPointerDown(const PointerEvent& e) override;
     void OnDrag(const PointerEvent& e) override;
     void OnPointerUp(const PointerEvent& e) override;
+    // Hidden mid-stroke (the game closed under the finger), the release never comes: the stroke
+    // ends here, with its sound.
+    void OnDisable() override;
 
     void CaptureScreenshot();
     void SetBrushColor(Color changeColor) { m_BrushColor = changeColor; }

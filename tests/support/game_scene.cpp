@@ -51,6 +51,7 @@ void GameSceneTest::TearDown() {
 void GameSceneTest::Frame() {
     Input::Dispatch(scene);
     scene.Step(kDt);
+    AfterFrame();
 }
 
 void GameSceneTest::Run(float seconds) {

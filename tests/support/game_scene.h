@@ -22,6 +22,8 @@ protected:
 
     // One frame as the app runs it: input, then the scene's phases.
     void Frame();
+    // Called after every frame, for a test that watches the game as it runs.
+    virtual void AfterFrame() {}
     void Run(float seconds);
     void Tap(const GameObject& target);
     void Drag(Vec2 fromScreen, Vec2 toScreen, int frames);

@@ -456,4 +456,49 @@ TEST_P(AudioDecodeTest, AClipIsDecodedWhenADeviceFirstPlaysIt) {
 INSTANTIATE_TEST_SUITE_P(LoadedWith, AudioDecodeTest, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "Headless" : "Device"; });
 
+// A background tune holds its decoded samples while a voice has it; once another tune is decoded
+// the idle one lets them go, and short effects stay. The mixer's samples are 4 bytes a frame at
+// 22050 frames a second.
+TEST(AudioMixerTest, AnIdleTuneLetsItsSamplesGoWhenAnotherTuneIsDecoded) {
+    LogCapture log;
+    AssetsScope assets;
+    wav_file::WriteTone(assets.dir.path() / "audio/TuneA.wav", 12);
+    wav_file::WriteTone(assets.dir.path() / "audio/TuneB.wav", 15);
+    wav_file::WriteTone(assets.dir.path() / "audio/Click.wav", 0.5);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_TRUE(Audio::Open(false));
+    std::string error;
+    const AudioClip a = AudioClip::FromSceneName("audio/TuneA", error);
+    const AudioClip b = AudioClip::FromSceneName("audio/TuneB", error);
+    const AudioClip click = AudioClip::FromSceneName("audio/Click", error);
+    ASSERT_TRUE(a && b && click) << error;
+    constexpr double kA = 12 * 22050 * 4, kB = 15 * 22050 * 4, kClick = 0.5 * 22050 * 4;
+    EXPECT_EQ(Audio::DecodedBytes(), 0u) << "loading decodes nothing";
+    Scene scene;
+    scene.MakeActive();
+    AudioSource& music = scene.CreateRoot("Music").AddComponent<AudioSource>();
+    AudioSource& effects = scene.CreateRoot("Effects").AddComponent<AudioSource>();
+    music.loop = true;
+    music.clip = a;
+    music.Play();
+    effects.clip = click;
+    effects.Play();
+    effects.Stop();
+    EXPECT_NEAR(static_cast<double>(Audio::DecodedBytes()), kA + kClick, 64);
+    // The next screen's tune: the first one has stopped and lets go; the click stays.
+    music.Stop();
+    music.clip = b;
+    music.Play();
+    EXPECT_EQ(Audio::SoundingVoices(), 1);
+    EXPECT_NEAR(static_cast<double>(Audio::DecodedBytes()), kB + kClick, 64);
+    // A tune still playing keeps its samples when another is decoded.
+    effects.clip = a;
+    effects.Play();
+    EXPECT_EQ(Audio::SoundingVoices(), 2);
+    EXPECT_NEAR(static_cast<double>(Audio::DecodedBytes()), kA + kB + kClick, 64);
+    Audio::Close();
+    EXPECT_EQ(Audio::DecodedBytes(), 0u);
+    EXPECT_TRUE(log.errors.empty()) << ::testing::PrintToString(log.errors);
+}
+
 }  // namespace

@@ -23,6 +23,7 @@ constexpr Uint16 kFormat = AUDIO_S16SYS;
 constexpr int kChannels = 2;
 constexpr int kMixChannels = 32;
 constexpr int kMaxMixChannels = 128;
+constexpr Uint32 kLongClipBytes = Uint32{1} << 20;  // about six seconds of the mixer's samples
 }  // namespace
 
 struct AudioClipData {
@@ -150,6 +151,7 @@ struct AudioSource::Voice {
     void Start(float volume) {
         Mixer& m = TheMixer();
         if (m.mode != Mode::Device) return;
+        if (!clip->chunk) ReleaseIdleTunes(m, clip.get());
         Mix_Chunk* const chunk = clip->Decoded();
         if (!chunk) return;
         int ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
@@ -164,6 +166,18 @@ struct AudioSource::Voice {
         channel = ch;
         m.owners[static_cast<std::size_t>(ch)] = this;
         SetVolume(volume);
+    }
+    // A long clip (a background tune, hundreds of kB decoded) holds its samples only while a
+    // voice has it: when another long one is decoded, those no voice has are let go, and decoded
+    // again should they come back. Short effects stay, as they come back often.
+    static void ReleaseIdleTunes(Mixer& m, const AudioClipData* incoming) {
+        for (auto& [_, data] : m.cache) {
+            if (data.get() == incoming || !data->chunk || data->chunk->alen < kLongClipBytes) continue;
+            const bool held = std::any_of(m.owners.begin(), m.owners.end(), [&](const Voice* v) { return v && v->clip == data; });
+            if (held) continue;
+            Mix_FreeChunk(data->chunk);
+            data->chunk = nullptr;
+        }
     }
     void SetVolume(float v) {
         volume = v;
@@ -290,6 +304,13 @@ void Close() {
 }
 
 bool Headless() { return TheMixer().mode != Mode::Device; }
+
+std::size_t DecodedBytes() {
+    std::size_t bytes = 0;
+    for (const auto& [_, data] : TheMixer().cache)
+        if (data->chunk) bytes += data->chunk->alen;
+    return bytes;
+}
 
 int SoundingVoices() {
     Mixer& m = TheMixer();

@@ -2,6 +2,7 @@
 // Audio clips and sources. SDL2_mixer plays them; headless (SDL's dummy driver or no device at
 // all) a source is "playing" for its clip's length in game time, so scripted runs repeat exactly.
 // With a device the same game-clock bookkeeping answers IsPlaying, so both modes agree.
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,6 +40,8 @@ bool Headless();
 // Mixer channels sounding right now: what actually reaches the speakers (0 when headless); a
 // paused channel does not sound.
 int SoundingVoices();
+// The decoded samples the mixer holds, in bytes: the clips a device has played and still keeps.
+std::size_t DecodedBytes();
 // The mixer volume (0 to 1) of each sounding channel, in channel order; empty when headless.
 std::vector<float> SoundingVolumes();
 

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/graphics/raster.h"
+#include "platform/render/renderer_quad.h"
 #include "platform/render/renderer_sprites.h"
 #include "support/render_fixture.h"
 
@@ -28,10 +29,10 @@ TEST(FlatArtTest, OnlyOneRectangleOfOneColourOverTheWholeViewIsFlat) {
         std::optional<std::pair<int, int>> small;
     };
     const Case cases[] = {
-        {"the veil", Veil(cover), 2274, 2274, std::pair{16, 16}},
-        {"with a declaration and spaces", "<?xml version=\"1.0\"?>\n" + Veil("\n  " + cover + "\n") + "\n", 500, 500, std::pair{16, 16}},
+        {"the veil", Veil(cover), 2274, 2274, std::pair{128, 128}},
+        {"with a declaration and spaces", "<?xml version=\"1.0\"?>\n" + Veil("\n  " + cover + "\n") + "\n", 500, 500, std::pair{128, 128}},
         {"a wide view", kSvg + " viewBox=\"0 0 400 100\"><rect width=\"400\" height=\"100\" fill=\"#fff\"/></svg>", 800, 200,
-         std::pair{16, 4}},
+         std::pair{128, 32}},
         {"drawn smaller than the small size", Veil(cover), 8, 8, std::pair{8, 8}},
         {"drawn in another shape", Veil(cover), 2274, 2273, std::nullopt},
         {"a view of no whole shape", kSvg + " viewBox=\"0 0 997 991\"><rect width=\"997\" height=\"991\"/></svg>", 997, 991,
@@ -84,18 +85,25 @@ TEST(FlatArtTest, TheVeilIsRasterisedSmallAndDrawsThePixelsOfARasterAtItsDrawnSi
     const SDL_Rect dst{-20, 10, 305, 305};  // beyond the target's left, top and bottom edges
     SDL_Surface* small = PatternTarget(kW, kH);
     SDL_Surface* full = PatternTarget(kW, kH);
-    ASSERT_TRUE(small && full) << SDL_GetError();
+    SDL_Surface* tiled = PatternTarget(kW, kH);
+    ASSERT_TRUE(small && full && tiled) << SDL_GetError();
     SDL_Renderer* smallRenderer = SDL_CreateSoftwareRenderer(small);
     SDL_Renderer* fullRenderer = SDL_CreateSoftwareRenderer(full);
-    ASSERT_TRUE(smallRenderer && fullRenderer) << SDL_GetError();
+    SDL_Renderer* tiledRenderer = SDL_CreateSoftwareRenderer(tiled);
+    ASSERT_TRUE(smallRenderer && fullRenderer && tiledRenderer) << SDL_GetError();
     {
         SpriteTextures textures(smallRenderer);
         // Drawn at 3 screen pixels a sprite pixel: the step of 1.25 above is 3.05, 305 pixels.
         SDL_Texture* tex = textures.For(sprite, 3.0f).texture;
         ASSERT_NE(tex, nullptr);
-        EXPECT_EQ(SizeOf(tex), std::make_pair(16, 16));
-        EXPECT_EQ(textures.ArtBytes(), std::size_t{16 * 16 * 4});
+        EXPECT_EQ(SizeOf(tex), std::make_pair(128, 128));
+        EXPECT_EQ(textures.ArtBytes(), std::size_t{128 * 128 * 4});
         ASSERT_EQ(SDL_RenderCopy(smallRenderer, tex, nullptr, &dst), 0) << SDL_GetError();
+        // Copied a texture's size at a time instead of stretched: the same pixels again.
+        const Quad::Corners corners{{-20, 315}, {285, 315}, {-20, 10}, {285, 10}};
+        SpriteTextures tiledTextures(tiledRenderer);
+        Quad::DrawFlat(tiledRenderer, tiledTextures.For(sprite, 3.0f).texture, corners, SDL_Color{255, 255, 255, 255});
+        SDL_RenderFlush(tiledRenderer);
     }
     std::string error;
     const Raster::SurfacePtr raster = Raster::Decode(veil, true, 305, 305, "veil.svg", error);
@@ -111,19 +119,26 @@ TEST(FlatArtTest, TheVeilIsRasterisedSmallAndDrawsThePixelsOfARasterAtItsDrawnSi
     ASSERT_EQ(SDL_RenderCopy(fullRenderer, whole, nullptr, &dst), 0) << SDL_GetError();
     SDL_DestroyTexture(whole);
 
-    int differing = 0;
-    for (int y = 0; y < kH; ++y)
+    SDL_RenderFlush(smallRenderer);
+    int differing = 0, differingTiled = 0;
+    for (int y = 0; y < kH; ++y) {
         differing += std::memcmp(static_cast<const Uint8*>(small->pixels) + y * small->pitch,
                                  static_cast<const Uint8*>(full->pixels) + y * full->pitch, kW * 4) != 0;
+        differingTiled += std::memcmp(static_cast<const Uint8*>(tiled->pixels) + y * tiled->pitch,
+                                      static_cast<const Uint8*>(full->pixels) + y * full->pitch, kW * 4) != 0;
+    }
     EXPECT_EQ(differing, 0) << "rows that differ from the full raster's drawing";
+    EXPECT_EQ(differingTiled, 0) << "rows of the tiled copy that differ from the full raster's drawing";
     // The veil darkened what it covers and left the rest.
     const auto at = [&](int x, int y) { return static_cast<const Uint32*>(small->pixels)[y * small->pitch / 4 + x]; };
     EXPECT_EQ(at(300, 100), 0xff000000u | Uint32{(300 * 7) % 256} << 16 | Uint32{(100 * 5) % 256} << 8 | 0x40u) << "outside";
     EXPECT_NE(at(100, 100), 0xff000000u | Uint32{(100 * 7) % 256} << 16 | Uint32{(100 * 5) % 256} << 8 | 0x40u) << "inside";
     SDL_DestroyRenderer(smallRenderer);
     SDL_DestroyRenderer(fullRenderer);
+    SDL_DestroyRenderer(tiledRenderer);
     SDL_FreeSurface(small);
     SDL_FreeSurface(full);
+    SDL_FreeSurface(tiled);
 }
 
 }  // namespace

@@ -157,7 +157,7 @@ std::optional<std::pair<int, int>> FlatSize(std::string_view s, int width, int h
     // Drawn at exactly the view's shape, or its last row or column would be part-covered.
     if (static_cast<long long>(width) * vh != static_cast<long long>(height) * vw) return std::nullopt;
     const int g = std::gcd(vw, vh), p = vw / g, q = vh / g;
-    constexpr int kSmall = 16;
+    constexpr int kSmall = 128;
     if (std::max(p, q) > kSmall) return std::nullopt;
     const int k = kSmall / std::max(p, q);
     if (p * k >= width) return std::pair{width, height};

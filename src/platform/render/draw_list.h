@@ -23,6 +23,7 @@ struct DrawCommand {
     // width and height, top row first); none when w is 0.
     std::uint64_t previous = 0;
     SDL_FRect changed{};
+    bool flat = false;  // the texture is one colour throughout
 
     bool operator==(const DrawCommand& o) const;
     // The pixels the command can touch, with a margin for the renderer's rounding; clipped to

@@ -253,7 +253,7 @@ struct Renderer::Impl {
     }
     void Emit(const SpriteTextures::Drawn& t, const Quad::Corners& c, SDL_Color tint) {
         if (!t.texture || tint.a == 0) return;
-        next.push_back({t.texture, t.revision, c, tint, clip, t.previous, t.changed});
+        next.push_back({t.texture, t.revision, c, tint, clip, t.previous, t.changed, t.flat});
     }
     void EmitFilled(const Quad::Corners& c, SDL_Color color) {
         if (color.a == 0) return;
@@ -281,7 +281,8 @@ struct Renderer::Impl {
             executedClip = within;
             SDL_RenderSetClipRect(renderer, executedClip ? &*executedClip : nullptr);
         }
-        if (d.texture) Quad::DrawTexture(renderer, d.texture, d.corners, d.tint);
+        if (d.texture && d.flat) Quad::DrawFlat(renderer, d.texture, d.corners, d.tint);
+        else if (d.texture) Quad::DrawTexture(renderer, d.texture, d.corners, d.tint);
         else Quad::DrawFilled(renderer, d.corners, d.tint);
     }
 

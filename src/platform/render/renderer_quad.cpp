@@ -188,6 +188,30 @@ void DrawTexture(SDL_Renderer* r, SDL_Texture* tex, const Corners& c, SDL_Color 
     SDL_RenderCopyExF(r, tex, nullptr, &d.rect, d.angle, nullptr, static_cast<SDL_RendererFlip>(d.flip));
 }
 
+void DrawFlat(SDL_Renderer* r, SDL_Texture* tex, const Corners& c, SDL_Color tint) {
+    if (!tex || tint.a == 0 || !Clip::InRange(c)) return;
+    const Decomposed d = Decompose(c);
+    if (!d.drawable) return;
+    int width = 0, height = 0, tw = 0, th = 0;
+    // Elsewhere the rectangle's pixels are found otherwise; there the plain copy stays.
+    if (!d.orthogonal || !d.upright || d.flip != SDL_FLIP_NONE || !OutputSize(r, width, height) ||
+        !Clip::Inside(c, width, height, static_cast<float>(std::max(width, height))) ||
+        SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0 || tw <= 0 || th <= 0)
+        return DrawTexture(r, tex, c, tint);
+    const SDL_Rect dst = Snap(d.rect);
+    const SDL_Rect screen{0, 0, width, height};
+    SDL_Rect area;
+    if (dst.w <= 0 || dst.h <= 0 || !SDL_IntersectRect(&dst, &screen, &area)) return;
+    SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(tex, tint.a);
+    for (int y = area.y; y < area.y + area.h; y += th)
+        for (int x = area.x; x < area.x + area.w; x += tw) {
+            const SDL_Rect src{0, 0, std::min(tw, area.x + area.w - x), std::min(th, area.y + area.h - y)};
+            const SDL_Rect to{x, y, src.w, src.h};
+            SDL_RenderCopy(r, tex, &src, &to);
+        }
+}
+
 void DrawFilled(SDL_Renderer* r, const Corners& c, SDL_Color color) {
     if (color.a == 0 || !Clip::InRange(c)) return;
     const Decomposed d = Decompose(c);

@@ -23,6 +23,11 @@ SDL_Color ToSDL(Color c);
 // The whole texture stretched over the corners, tinted (colour and alpha modulation).
 void DrawTexture(SDL_Renderer* r, SDL_Texture* tex, const Corners& c, SDL_Color tint);
 void DrawFilled(SDL_Renderer* r, const Corners& c, SDL_Color color);
+// DrawTexture for a texture of one colour throughout: an upright, unflipped rectangle near the
+// screen is copied unscaled, a texture's size at a time, over its pixels on the screen. SDL's
+// software renderer stretches into a scratch surface the size of the rectangle and then copies
+// that, so the pixels are the same, without a screen-sized allocation at every draw.
+void DrawFlat(SDL_Renderer* r, SDL_Texture* tex, const Corners& c, SDL_Color tint);
 // Where DrawTexture puts a texture it copies unscaled, unturned and unflipped: the rectangle of
 // its plain copy; none when it takes another way.
 std::optional<SDL_Rect> PlainCopyRect(SDL_Renderer* r, const Corners& c);

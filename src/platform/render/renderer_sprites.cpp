@@ -49,7 +49,7 @@ SpriteTextures::Drawn SpriteTextures::ForArt(const SpriteData& sprite, float pix
     const std::string key = sprite.file.string() + "|" + std::to_string(w) + "x" + std::to_string(h);
     if (const auto it = art_.find(key); it != art_.end()) {
         it->second.lastUsed = frame_;
-        return {it->second.texture, it->second.revision};
+        return {it->second.texture, it->second.revision, 0, {}, it->second.flat};
     }
     if (failed_.contains(key)) return {};
     if (hold_) {
@@ -60,7 +60,7 @@ SpriteTextures::Drawn SpriteTextures::ForArt(const SpriteData& sprite, float pix
             if (!best || it->second.lastUsed > best->lastUsed) best = &it->second;
         if (best) {
             best->lastUsed = frame_;
-            return {best->texture, best->revision};
+            return {best->texture, best->revision, 0, {}, best->flat};
         }
     }
     std::string error;
@@ -75,7 +75,8 @@ SpriteTextures::Drawn SpriteTextures::ForArt(const SpriteData& sprite, float pix
     Raster::SurfacePtr surface;
     if (text) surface = Raster::Decode(*text, svg, rw, rh, sprite.file.string(), error);
     else error = "cannot read " + sprite.file.string() + ": " + error;
-    if (flat && surface && !Raster::OneColour(*surface)) surface = Raster::Decode(*text, svg, w, h, sprite.file.string(), error);
+    const bool oneColour = flat && surface && Raster::OneColour(*surface);
+    if (flat && surface && !oneColour) surface = Raster::Decode(*text, svg, w, h, sprite.file.string(), error);
     // Streaming, so that a turned sprite's texels can be read where they are.
     SDL_Texture* tex = surface ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, surface->w, surface->h)
                                : nullptr;
@@ -92,9 +93,9 @@ SpriteTextures::Drawn SpriteTextures::ForArt(const SpriteData& sprite, float pix
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     const std::size_t bytes = static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h) * 4;
     const std::uint64_t revision = NextTextureSerial();
-    art_.emplace(key, Art{tex, frame_, bytes, revision});
+    art_.emplace(key, Art{tex, frame_, bytes, revision, oneColour});
     artBytes_ += bytes;
-    return {tex, revision};
+    return {tex, revision, 0, {}, oneColour};
 }
 
 SpriteTextures::Drawn SpriteTextures::ForGame(const std::shared_ptr<Texture2D>& src) {

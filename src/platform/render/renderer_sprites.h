@@ -30,6 +30,7 @@ public:
         // and height, top row first; w 0: all of it or nothing known).
         std::uint64_t previous = 0;
         SDL_FRect changed{};
+        bool flat = false;  // one colour throughout (a few pixels of flat-colour art)
     };
     // The texture for drawing `sprite` at `pixelScale` screen pixels per sprite pixel; null
     // (logged once) when its art cannot be read.
@@ -57,6 +58,7 @@ private:
         std::uint64_t lastUsed = 0;
         std::size_t bytes = 0;
         std::uint64_t revision = 0;
+        bool flat = false;
     };
     struct Game {
         std::weak_ptr<Texture2D> source;

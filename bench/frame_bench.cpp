@@ -1,7 +1,7 @@
 // One whole frame of the game as shipped, on its busiest screen (the lobby's five buses):
 // input, updates, sequences, delayed calls, tweens, drawing what changed, the end of the frame.
 // Drawn, its ratio is to copying the frame's bytes once; undrawn, as headless frames are, to the
-// 1/60 s a frame may take.
+// 1/60 s a frame may take. And the logic of a frame in the celebration, the heaviest moment.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -11,7 +11,10 @@
 
 #include "app/application.h"
 #include "app/register_all.h"
+#include "core/enums.h"
+#include "core/game_manager.h"
 #include "platform/audio/audio.h"
+#include "platform/device/device.h"
 #include "platform/scene/component_registry.h"
 #include "platform/input/input.h"
 #include "platform/base/log.h"
@@ -92,4 +95,39 @@ void BM_GameFrameInTheLobby(benchmark::State& state) {
     else bench::Report(state, subject, static_cast<double>(state.iterations()) * kStep, 0.02);
 }
 BENCHMARK(BM_GameFrameInTheLobby)->ArgName("drawn")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The game's logic in its heaviest moment: the celebration over the house game, its effects
+// spawning and flying with their tweens, the characters' skeleton animated, against the 1/60 s a
+// frame may take. Timed only between 1.5 and 2.5 s in, when most of the thirty effects are up;
+// the celebration is started again before it ends and steps back.
+void BM_GameLogicInTheCelebration(benchmark::State& state) {
+    Game game;
+    GameManager* gm = GameManager::Instance();
+    if (!game.ok || !gm) {
+        state.SkipWithError("the shipped scene did not reach the lobby");
+        return;
+    }
+    Device::SetNetworkReachable(false);
+    gm->SelectPackage(PackageType::tuvak);
+    gm->OpenGame(0);
+    for (int i = 0; i < 60; ++i) game.Frame(false);
+    constexpr int kLeadIn = 90, kTimed = 60;
+    double subject = 0;
+    int inCelebration = kLeadIn + kTimed;
+    for (auto _ : state) {
+        if (inCelebration == kLeadIn + kTimed) {
+            gm->RemoveAllFX();
+            gm->OpenResult();
+            for (int i = 0; i < kLeadIn; ++i) game.Frame(false);
+            inCelebration = kLeadIn;
+        }
+        const auto t0 = bench::Clock::now();
+        game.Frame(false);
+        benchmark::ClobberMemory();
+        subject += bench::Seconds(t0, bench::Clock::now());
+        ++inCelebration;
+    }
+    bench::Report(state, subject, static_cast<double>(state.iterations()) * kStep, 0.02);
+}
+BENCHMARK(BM_GameLogicInTheCelebration)->Unit(benchmark::kMicrosecond);
 }  // namespace

@@ -193,4 +193,22 @@ TEST_F(RedrawTest, APaintedTexelRebuildsOnlyItsPlace) {
     EXPECT_LT(changed.Stats().lastPixels, 10 * 10) << "the texel and a small margin, not the 60 x 40 sheet";
 }
 
+// The bottom layer went, so nothing saved lies under the part rebuilt; once only a box far above it
+// keeps moving, one whole frame saves the layer under the box, and the frames after start from it.
+TEST_F(RedrawTest, ASettledScreenSavesTheLayerUnderWhatKeepsMoving) {
+    changed.Draw(scene);
+    scene.Find("Canvas/Sky")->SetActive(false);
+    far->SetLocalPosition({704, -350, 0});
+    ExpectSameAsWhole("the bottom layer goes and the box moves");
+    ASSERT_EQ(changed.Stats().whole, 1u) << "the screen rebuilt in part, over nothing saved";
+    ASSERT_EQ(changed.Stats().part, 1u);
+    for (int i = 1; i <= 30; ++i) {
+        far->SetLocalPosition({704.0f + static_cast<float>(4 * (i % 2)), -350, 0});
+        ExpectSameAsWhole("the box moves, step " + std::to_string(i));
+    }
+    EXPECT_EQ(changed.Stats().whole, 2u) << "one whole frame once the screen settled, and no more";
+    EXPECT_EQ(changed.Stats().part, 30u);
+    EXPECT_LT(changed.Stats().lastPixels, 40 * 40) << "the box's two places";
+}
+
 }  // namespace

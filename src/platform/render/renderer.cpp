@@ -31,6 +31,8 @@ constexpr const char* kCanvas = "Canvas";
 constexpr const char* kOverlay = "OverlayCanvas";
 constexpr Uint64 kResizeSettleMs = 250;  // a resize this long ago has ended
 constexpr int kIconSize = 128;
+// Frames in a row a deeper saved layer must have been possible before a whole frame saves it.
+constexpr int kSettledFrames = 8;
 
 Affine Scale(float sx, float sy) { return {sx, 0, 0, sy, 0, 0, 0}; }
 
@@ -73,6 +75,8 @@ struct Renderer::Impl {
     DrawList shown;           // what the target shows
     bool shownValid = false;  // the target holds exactly `shown`
     std::size_t base = 0;     // the saved layer holds the first `base` commands of `shown`
+    std::size_t deeperAt = 0;  // the layer the last frame could have saved, when above `base`
+    int deeperFrames = 0;      // frames in a row since then that could have saved that same layer
     std::vector<SDL_Rect> unpresented;  // what changed since the window last showed the frame
     std::uint64_t videoRevision = 0;
     RedrawPlan plan;  // reused from frame to frame
@@ -506,6 +510,11 @@ void Renderer::Impl::Render() {
     // frame that saves the higher layer pays for itself in the frames after.
     const std::size_t common = CommonPrefix(shown, next);
     if (common > base && Area(plan.region) * 4 > static_cast<std::int64_t>(width) * height) return RenderWhole();
+    // So does a layer that could have reached higher for a while (a screen that settled after
+    // everything on it moved in): otherwise its bottom would be drawn again at every frame.
+    deeperFrames = common > base && common == deeperAt ? deeperFrames + 1 : 0;
+    deeperAt = common > base ? common : 0;
+    if (deeperFrames >= kSettledFrames) return RenderWhole();
     layers->Restore(plan.region, base == 0);
     ++stats.part;
     stats.lastPixels = Area(plan.region);
@@ -529,6 +538,8 @@ void Renderer::Impl::Render() {
 void Renderer::Impl::RenderWhole() {
     // The layer worth saving lies below the first command that differs from the last frame.
     std::size_t split = shownValid && redraw == Redraw::Changed ? CommonPrefix(shown, next) : 0;
+    deeperAt = 0;
+    deeperFrames = 0;
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);  // the background and the letterbox bars
     SDL_RenderClear(renderer);
     for (std::size_t i = 0; i < next.size(); ++i) {

@@ -20,6 +20,10 @@ bool FrameLayers::Save(int width, int height) {
 void FrameLayers::Restore(const std::vector<SDL_Rect>& rects, bool black) {
     SDL_RenderFlush(renderer_);
     const Uint32 opaqueBlack = SDL_MapRGBA(surface_->format, 0, 0, 0, 255);
+    // A fill keeps to the surface's clip, which the renderer leaves as its last command had it.
+    SDL_Rect clip{};
+    SDL_GetClipRect(surface_, &clip);
+    SDL_SetClipRect(surface_, nullptr);
     for (const SDL_Rect& r : rects) {
         if (black || !saved_) {
             SDL_FillRect(surface_, &r, opaqueBlack);
@@ -29,4 +33,5 @@ void FrameLayers::Restore(const std::vector<SDL_Rect>& rects, bool black) {
             std::memcpy(static_cast<Uint8*>(surface_->pixels) + y * surface_->pitch + r.x * 4,
                         static_cast<const Uint8*>(saved_->pixels) + y * saved_->pitch + r.x * 4, static_cast<std::size_t>(r.w) * 4);
     }
+    SDL_SetClipRect(surface_, &clip);
 }

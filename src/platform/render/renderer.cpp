@@ -18,6 +18,7 @@
 #include "platform/render/frame_layers.h"
 #include "platform/render/renderer_quad.h"
 #include "platform/render/renderer_sprites.h"
+#include "platform/render/renderer_stretch.h"
 #include "platform/render/renderer_text.h"
 #include "platform/render/renderer_turned.h"
 #include "platform/scene/scene.h"
@@ -61,6 +62,7 @@ struct Renderer::Impl {
     int width = 0, height = 0;
     std::unique_ptr<SpriteTextures> sprites;
     std::unique_ptr<TextRenderer> text;
+    StretchCache stretches;
     std::function<void()> videoLayer;
     SDL_Texture* video = nullptr;
     int videoW = 0, videoH = 0;
@@ -101,6 +103,7 @@ struct Renderer::Impl {
         base = 0;
         unpresented.clear();
         sprites.reset();
+        stretches = StretchCache{};
         text.reset();
         if (video) SDL_DestroyTexture(video);
         video = nullptr;
@@ -284,6 +287,17 @@ struct Renderer::Impl {
         if (!SameClip(within, executedClip)) {
             executedClip = within;
             SDL_RenderSetClipRect(renderer, executedClip ? &*executedClip : nullptr);
+        }
+        if (d.texture && !d.flat) {
+            // Art drawn at another size than its raster, stretched once for as long as that size lasts.
+            if (const std::optional<SDL_Rect> dst = Quad::PlainCopyRect(renderer, d.corners)) {
+                const SDL_Rect frame{0, 0, width, height};
+                SDL_Rect area = frame;
+                if (!within || SDL_IntersectRect(&*within, &frame, &area)) {
+                    SDL_RenderFlush(renderer);
+                    if (stretches.Draw(d.texture, d.revision, *dst, d.tint, surface, area)) return;
+                }
+            }
         }
         if (d.texture && d.flat) Quad::DrawFlat(renderer, d.texture, d.corners, d.tint);
         else if (d.texture) Quad::DrawTexture(renderer, d.texture, d.corners, d.tint);
@@ -495,6 +509,7 @@ void Renderer::DrawNow(const Scene& scene) {
     m.Render();
     m.sprites->EndFrame();
     m.text->EndFrame();
+    m.stretches.EndFrame();
     m.drawnFrame = scene.Clock().frame;
 }
 

@@ -1,0 +1,147 @@
+// Art drawn at another size than its raster, stretched once and kept: byte for byte what SDL's
+// software renderer draws for the same texels over the same frame, at every size and again from
+// the kept stretch; new texels are stretched anew; clipped or tinted draws are left to SDL.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "platform/render/renderer_stretch.h"
+
+namespace {
+constexpr int kW = 160, kH = 120;
+
+using SurfacePtr = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
+using RendererPtr = std::unique_ptr<SDL_Renderer, decltype(&SDL_DestroyRenderer)>;
+using TexturePtr = std::unique_ptr<SDL_Texture, decltype(&SDL_DestroyTexture)>;
+
+// A frame of random opaque pixels with a software renderer, as the game draws off screen.
+struct Frame {
+    SurfacePtr surface{SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888), SDL_FreeSurface};
+    RendererPtr renderer{surface ? SDL_CreateSoftwareRenderer(surface.get()) : nullptr, SDL_DestroyRenderer};
+
+    explicit Frame(unsigned seed) {
+        if (!surface) return;
+        std::mt19937 rng(seed);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) Pixel(x, y) = rng() | 0xff000000u;
+    }
+    Uint32& Pixel(int x, int y) const { return static_cast<Uint32*>(surface->pixels)[y * surface->pitch / 4 + x]; }
+    std::string FirstDifference(const Frame& o) const {
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                if (Pixel(x, y) != o.Pixel(x, y))
+                    return "at " + std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(Pixel(x, y)) + " vs " +
+                           std::to_string(o.Pixel(x, y));
+        return "";
+    }
+};
+
+// Art as the game keeps it: a streaming ARGB8888 texture, blended, scaled linearly; its left
+// half opaque red, its right half random colours at random alpha.
+TexturePtr MakeArt(SDL_Renderer* r, int w, int h, unsigned seed) {
+    TexturePtr tex(SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h), SDL_DestroyTexture);
+    if (!tex) return tex;
+    SDL_SetTextureBlendMode(tex.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex.get(), SDL_ScaleModeLinear);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(tex.get(), nullptr, &pixels, &pitch) != 0) return TexturePtr(nullptr, SDL_DestroyTexture);
+    std::mt19937 rng(seed);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) static_cast<Uint32*>(pixels)[y * pitch / 4 + x] = x < w / 2 ? 0xffff0000u : rng();
+    SDL_UnlockTexture(tex.get());
+    return tex;
+}
+
+const SDL_Color kWhite{255, 255, 255, 255};
+const SDL_Rect kWholeFrame{0, 0, kW, kH};
+
+TEST(Stretch, SameAsSDLAtEverySizeAndFromTheKeptStretch) {
+    const struct {
+        const char* what;
+        SDL_Rect dst;
+    } cases[] = {
+        {"a little smaller", {10, 12, 58, 37}},
+        {"a little larger", {20, 30, 66, 44}},
+        {"twice the size", {0, 0, 120, 80}},
+        {"narrower and taller", {40, 5, 31, 90}},
+        {"to the frame's far corner", {kW - 70, kH - 50, 70, 50}},
+    };
+    Frame mine(7), sdl(7);
+    ASSERT_TRUE(mine.renderer && sdl.renderer);
+    TexturePtr art = MakeArt(mine.renderer.get(), 60, 40, 3), theirs = MakeArt(sdl.renderer.get(), 60, 40, 3);
+    ASSERT_TRUE(art && theirs);
+    StretchCache cache;
+    for (const auto& c : cases)
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_TRUE(cache.Draw(art.get(), 1, c.dst, kWhite, mine.surface.get(), kWholeFrame)) << c.what;
+            SDL_RenderCopy(sdl.renderer.get(), theirs.get(), nullptr, &c.dst);
+            SDL_RenderFlush(sdl.renderer.get());
+            EXPECT_EQ(mine.FirstDifference(sdl), "") << c.what << (round ? ", from the kept stretch" : "");
+        }
+    // The opaque red half lands red, inside the rectangle only.
+    EXPECT_EQ(mine.Pixel(kW - 70 + 5, kH - 50 + 25), 0xffff0000u);
+    EXPECT_EQ(mine.Pixel(0, kH - 1), sdl.Pixel(0, kH - 1));
+    EXPECT_GT(cache.Bytes(), 0u);
+    EXPECT_LE(cache.Bytes(), StretchCache::kBudget);
+}
+
+TEST(Stretch, NewTexelsAreStretchedAnew) {
+    Frame mine(11), sdl(11);
+    ASSERT_TRUE(mine.renderer && sdl.renderer);
+    TexturePtr art = MakeArt(mine.renderer.get(), 50, 30, 5), theirs = MakeArt(sdl.renderer.get(), 50, 30, 5);
+    ASSERT_TRUE(art && theirs);
+    StretchCache cache;
+    const SDL_Rect dst{30, 20, 70, 45};
+    ASSERT_TRUE(cache.Draw(art.get(), 1, dst, kWhite, mine.surface.get(), kWholeFrame));
+    // The same texture, repainted opaque blue: a new revision.
+    for (SDL_Texture* t : {art.get(), theirs.get()}) {
+        void* pixels = nullptr;
+        int pitch = 0;
+        ASSERT_EQ(SDL_LockTexture(t, nullptr, &pixels, &pitch), 0);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 50; ++x) static_cast<Uint32*>(pixels)[y * pitch / 4 + x] = 0xff0000ffu;
+        SDL_UnlockTexture(t);
+    }
+    ASSERT_TRUE(cache.Draw(art.get(), 2, dst, kWhite, mine.surface.get(), kWholeFrame));
+    SDL_RenderCopy(sdl.renderer.get(), theirs.get(), nullptr, &dst);
+    SDL_RenderFlush(sdl.renderer.get());
+    // Opaque blue over the old stretch, as over the frame: the same pixels everywhere.
+    EXPECT_EQ(mine.Pixel(dst.x + 35, dst.y + 22), 0xff0000ffu);
+    EXPECT_EQ(mine.FirstDifference(sdl), "");
+}
+
+TEST(Stretch, LeavesToSDLWhatItWouldDrawOtherwise) {
+    Frame mine(13);
+    const Frame untouched(13);
+    ASSERT_TRUE(mine.renderer);
+    TexturePtr art = MakeArt(mine.renderer.get(), 60, 40, 3);
+    ASSERT_TRUE(art);
+    TexturePtr nearest = MakeArt(mine.renderer.get(), 60, 40, 3);
+    SDL_SetTextureScaleMode(nearest.get(), SDL_ScaleModeNearest);
+    StretchCache cache;
+    const struct {
+        const char* what;
+        SDL_Texture* tex;
+        SDL_Rect dst;
+        SDL_Color tint;
+        SDL_Rect within;
+    } cases[] = {
+        {"its own size", art.get(), {10, 10, 60, 40}, kWhite, kWholeFrame},
+        {"cut by the clip", art.get(), {10, 10, 80, 50}, kWhite, {0, 0, 50, 120}},
+        {"past the frame's edge", art.get(), {120, 10, 80, 50}, kWhite, kWholeFrame},
+        {"tinted", art.get(), {10, 10, 80, 50}, SDL_Color{255, 128, 255, 255}, kWholeFrame},
+        {"faded", art.get(), {10, 10, 80, 50}, SDL_Color{255, 255, 255, 100}, kWholeFrame},
+        {"scaled to the nearest texel", nearest.get(), {10, 10, 80, 50}, kWhite, kWholeFrame},
+        {"no texture", nullptr, {10, 10, 80, 50}, kWhite, kWholeFrame},
+    };
+    for (const auto& c : cases) EXPECT_FALSE(cache.Draw(c.tex, 1, c.dst, c.tint, mine.surface.get(), c.within)) << c.what;
+    EXPECT_EQ(mine.FirstDifference(untouched), "") << "nothing drawn";
+    EXPECT_EQ(cache.Bytes(), 0u);
+}
+
+}  // namespace

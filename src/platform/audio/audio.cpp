@@ -171,9 +171,11 @@ struct AudioSource::Voice {
     // voice has it: when another long one is decoded, those no voice has are let go, and decoded
     // again should they come back. Short effects stay, as they come back often.
     static void ReleaseIdleTunes(Mixer& m, const AudioClipData* incoming) {
-        for (auto& [_, data] : m.cache) {
+        for (auto& entry : m.cache) {
+            // Named, not a structured binding: clang 14 cannot capture those in the lambda.
+            const auto& data = entry.second;
             if (data.get() == incoming || !data->chunk || data->chunk->alen < kLongClipBytes) continue;
-            const bool held = std::any_of(m.owners.begin(), m.owners.end(), [&](const Voice* v) { return v && v->clip == data; });
+            const bool held = std::any_of(m.owners.begin(), m.owners.end(), [&data](const Voice* v) { return v && v->clip == data; });
             if (held) continue;
             Mix_FreeChunk(data->chunk);
             data->chunk = nullptr;

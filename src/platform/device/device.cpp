@@ -58,6 +58,13 @@ void AppendNumber(std::string& out, int value, int digits) {
     std::snprintf(buf, sizeof buf, "%0*d", digits, value);
     out += buf;
 }
+// The game's folder under an XDG base directory, else under its usual place in the home folder.
+std::filesystem::path XdgFolder(const char* variable, const char* inHome) {
+    // Relative values are to be ignored, as the XDG base directory rules say.
+    if (const char* xdg = std::getenv(variable); xdg && xdg[0] == '/') return std::filesystem::path(xdg) / "wobblebus";
+    if (const char* home = std::getenv("HOME"); home && home[0] == '/') return std::filesystem::path(home) / inHome / "wobblebus";
+    return {};
+}
 }  // namespace
 
 namespace Device {
@@ -65,20 +72,9 @@ bool NetworkReachable() { return State().network ? *State().network : Network::S
 void SetNetworkReachable(bool reachable) { State().network = reachable; }
 void ClearNetworkOverride() { State().network.reset(); }
 
-std::filesystem::path ConfigFolder() {
-    // Relative values are to be ignored, as the XDG base directory rules say.
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/')
-        return std::filesystem::path(xdg) / "wobblebus";
-    if (const char* home = std::getenv("HOME"); home && home[0] == '/')
-        return std::filesystem::path(home) / ".config" / "wobblebus";
-    return {};
-}
+std::filesystem::path ConfigFolder() { return XdgFolder("XDG_CONFIG_HOME", ".config"); }
 
-std::filesystem::path CacheFolder() {
-    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && xdg[0] == '/') return std::filesystem::path(xdg) / "wobblebus";
-    if (const char* home = std::getenv("HOME"); home && home[0] == '/') return std::filesystem::path(home) / ".cache" / "wobblebus";
-    return {};
-}
+std::filesystem::path CacheFolder() { return XdgFolder("XDG_CACHE_HOME", ".cache"); }
 
 std::string Language() {
     if (const auto set = TwoLetters(State().language)) return *set;

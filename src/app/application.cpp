@@ -51,6 +51,13 @@ bool PlainPngName(const std::string& name) {
     return !name.empty() && name.find('/') == std::string::npos && name != "." && name != ".." && name.size() > 4 &&
            name.ends_with(".png");
 }
+// Says how many gallery saves failed since `failedBefore` was read; whether any did.
+bool LostPictures(std::size_t failedBefore) {
+    const std::size_t lost = Gallery::FailedSaves() - failedBefore;
+    if (lost > 0) std::fprintf(stderr, "wobblebus: %zu picture%s could not be saved to the gallery\n", lost, lost == 1 ? "" : "s");
+    return lost > 0;
+}
+
 }  // namespace
 
 struct Application::State {
@@ -288,10 +295,7 @@ int Application::RunWindow() {
         const std::size_t failedSaves = Gallery::FailedSaves();
         while (frame()) {
         }
-        if (const std::size_t lost = Gallery::FailedSaves() - failedSaves; lost > 0) {
-            std::fprintf(stderr, "wobblebus: %zu picture%s could not be saved to the gallery\n", lost, lost == 1 ? "" : "s");
-            code = 1;
-        }
+        if (LostPictures(failedSaves)) code = 1;
     }
     // A settings file the disk refused fails the run once the window closes.
     if (settingsFile.WriteFailed()) {
@@ -418,9 +422,6 @@ int Application::PlaySteps(const nlohmann::json& script, const std::string& trac
     }
     // The game goes on after a picture it could not save (the child is told nothing), but the
     // run did not do what it was asked.
-    if (const std::size_t lost = Gallery::FailedSaves() - failedSaves; lost > 0) {
-        std::fprintf(stderr, "wobblebus: %zu picture%s could not be saved to the gallery\n", lost, lost == 1 ? "" : "s");
-        return 1;
-    }
+    if (LostPictures(failedSaves)) return 1;
     return ok ? 0 : 1;
 }

@@ -232,15 +232,17 @@ SurfacePtr Decode(std::string_view bytes, bool svg, int width, int height, const
     return surface;
 }
 
-SurfacePtr Load(const std::filesystem::path& file, int width, int height, std::string& error) {
-    const bool svg = file.extension() == ".svg";
+std::optional<std::string> Read(const std::filesystem::path& file, std::string& error) {
     std::string why;
-    const auto bytes = Resources::ReadRegularFile(file, why, svg ? kMaxSvgBytes : Resources::kMaxFileBytes);
-    if (!bytes) {
-        error = "cannot read " + file.string() + ": " + why;
-        return nullptr;
-    }
-    return Decode(*bytes, svg, width, height, file.string(), error);
+    auto bytes = Resources::ReadRegularFile(file, why, IsSvg(file) ? kMaxSvgBytes : Resources::kMaxFileBytes);
+    if (!bytes) error = "cannot read " + file.string() + ": " + why;
+    return bytes;
+}
+
+SurfacePtr Load(const std::filesystem::path& file, int width, int height, std::string& error) {
+    const auto bytes = Read(file, error);
+    if (!bytes) return nullptr;
+    return Decode(*bytes, IsSvg(file), width, height, file.string(), error);
 }
 
 }  // namespace Raster

@@ -35,6 +35,10 @@ std::optional<std::pair<int, int>> FlatSize(std::string_view svgText, int width,
 // Whether every pixel of the surface is the same.
 bool OneColour(const SDL_Surface& surface);
 
+inline bool IsSvg(const std::filesystem::path& file) { return file.extension() == ".svg"; }
+// The art file's bytes, read as every asset is (a regular file within its size cap); none with
+// `error` saying why.
+std::optional<std::string> Read(const std::filesystem::path& file, std::string& error);
 // ARGB8888 pixels of the file; an SVG is fitted into width x height keeping its aspect.
 // Null with `error` set when the file cannot be read or is over the budget.
 SurfacePtr Load(const std::filesystem::path& file, int width, int height, std::string& error);

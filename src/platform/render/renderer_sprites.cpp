@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "platform/base/log.h"
-#include "platform/base/resource_files.h"
 #include "platform/graphics/raster.h"
 #include "platform/graphics/texture.h"
 #include "platform/render/draw_list.h"
@@ -34,7 +33,7 @@ SpriteTextures::Drawn SpriteTextures::For(const SpriteData& sprite, float pixelS
 
 SpriteTextures::Drawn SpriteTextures::ForArt(const SpriteData& sprite, float pixelScale) {
     if (sprite.file.empty()) return {};
-    const bool svg = sprite.file.extension() == ".svg";
+    const bool svg = Raster::IsSvg(sprite.file);
     int w = 0, h = 0;
     if (svg) {
         const float s = BucketScale(pixelScale);
@@ -64,7 +63,7 @@ SpriteTextures::Drawn SpriteTextures::ForArt(const SpriteData& sprite, float pix
         }
     }
     std::string error;
-    const auto text = Resources::ReadRegularFile(sprite.file, error, svg ? Raster::kMaxSvgBytes : Resources::kMaxFileBytes);
+    const auto text = Raster::Read(sprite.file, error);
     // Art of one flat colour (a dimming veil, a flash) is the same stretched from a few pixels
     // as from a raster the size of the screen.
     const auto flat = svg && text ? Raster::FlatSize(*text, w, h) : std::nullopt;
@@ -74,7 +73,6 @@ SpriteTextures::Drawn SpriteTextures::ForArt(const SpriteData& sprite, float pix
     TrimArt(svg ? static_cast<std::size_t>(rw) * static_cast<std::size_t>(rh) * 4 : 0);
     Raster::SurfacePtr surface;
     if (text) surface = Raster::Decode(*text, svg, rw, rh, sprite.file.string(), error);
-    else error = "cannot read " + sprite.file.string() + ": " + error;
     const bool oneColour = flat && surface && Raster::OneColour(*surface);
     if (flat && surface && !oneColour) surface = Raster::Decode(*text, svg, w, h, sprite.file.string(), error);
     // Streaming, so that a turned sprite's texels can be read where they are.

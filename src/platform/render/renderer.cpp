@@ -266,22 +266,27 @@ struct Renderer::Impl {
         if (color.a == 0) return;
         next.push_back({nullptr, 0, c, color, clip});
     }
+    // The part of the frame a draw clipped to `within` may touch; none when the clip misses the frame.
+    std::optional<SDL_Rect> FrameArea(const std::optional<SDL_Rect>& within) const {
+        const SDL_Rect frame{0, 0, width, height};
+        SDL_Rect area = frame;
+        if (within && !SDL_IntersectRect(&*within, &frame, &area)) return std::nullopt;
+        return area;
+    }
     void Execute(const DrawCommand& d) { Execute(d, d.clip); }
     void Execute(const DrawCommand& d, const std::optional<SDL_Rect>& within) {
         if (d.texture && Turned::Wanted(d.corners)) {
-            const SDL_Rect frame{0, 0, width, height};
-            SDL_Rect area = frame;
-            if (within && !SDL_IntersectRect(&*within, &frame, &area)) return;
+            const std::optional<SDL_Rect> area = FrameArea(within);
+            if (!area) return;
             SDL_RenderFlush(renderer);  // what came before is on the surface first
-            if (Turned::Draw(d.texture, d.corners, d.tint, surface, area)) return;
+            if (Turned::Draw(d.texture, d.corners, d.tint, surface, *area)) return;
         } else if (Blit::Takes(d.texture, d.tint)) {
             // An unscaled copy of a game texture: blended here, a canvas's worth at a time.
             if (const std::optional<SDL_Rect> dst = Quad::PlainCopyRect(renderer, d.corners)) {
-                const SDL_Rect frame{0, 0, width, height};
-                SDL_Rect area = frame;
-                if (within && !SDL_IntersectRect(&*within, &frame, &area)) return;
+                const std::optional<SDL_Rect> area = FrameArea(within);
+                if (!area) return;
                 SDL_RenderFlush(renderer);
-                if (Blit::Draw(d.texture, *dst, d.tint, surface, area)) return;
+                if (Blit::Draw(d.texture, *dst, d.tint, surface, *area)) return;
             }
         }
         if (!SameClip(within, executedClip)) {
@@ -291,11 +296,9 @@ struct Renderer::Impl {
         if (d.texture && !d.flat) {
             // Art drawn at another size than its raster, stretched once for as long as that size lasts.
             if (const std::optional<SDL_Rect> dst = Quad::PlainCopyRect(renderer, d.corners)) {
-                const SDL_Rect frame{0, 0, width, height};
-                SDL_Rect area = frame;
-                if (!within || SDL_IntersectRect(&*within, &frame, &area)) {
+                if (const std::optional<SDL_Rect> area = FrameArea(within)) {
                     SDL_RenderFlush(renderer);
-                    if (stretches.Draw(d.texture, d.revision, *dst, d.tint, surface, area)) return;
+                    if (stretches.Draw(d.texture, d.revision, *dst, d.tint, surface, *area)) return;
                 }
             }
         }

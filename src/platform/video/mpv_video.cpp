@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
-#include <mutex>
 #include <vector>
 
 #include "platform/base/log.h"
@@ -49,21 +48,17 @@ bool Resolve(void* library, const char* name, F& f, std::string& missing) {
     return f != nullptr;
 }
 
-// The libraries opened so far, by name; one of the engine's singletons. A library once opened
-// stays: mpv may leave threads and exit handlers behind that must not outlive its code.
-struct Libraries {
-    std::mutex mutex;
-    std::map<std::string, MpvApi> opened;
-};
-Libraries& TheLibraries() {
-    static Libraries libraries;
-    return libraries;
+// The libraries opened so far, by name; one of the engine's singletons, used on the frame loop
+// only. A library once opened stays: mpv may leave threads and exit handlers behind that must
+// not outlive its code.
+std::map<std::string, MpvApi>& OpenedLibraries() {
+    static std::map<std::string, MpvApi> opened;
+    return opened;
 }
 
 const MpvApi* OpenLibrary(const std::string& name, std::string& error) {
-    Libraries& libs = TheLibraries();
-    const std::lock_guard lock(libs.mutex);
-    if (const auto it = libs.opened.find(name); it != libs.opened.end()) return &it->second;
+    std::map<std::string, MpvApi>& opened = OpenedLibraries();
+    if (const auto it = opened.find(name); it != opened.end()) return &it->second;
     void* library = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library) {
         const char* why = dlerror();
@@ -98,7 +93,7 @@ const MpvApi* OpenLibrary(const std::string& name, std::string& error) {
         dlclose(library);  // none of its functions has been called
         return nullptr;
     }
-    return &libs.opened.emplace(name, api).first->second;
+    return &opened.emplace(name, api).first->second;
 }
 
 void SetOption(const MpvApi& api, mpv_handle* h, const char* name, const char* value) {

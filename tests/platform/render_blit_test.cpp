@@ -9,37 +9,15 @@
 #include <random>
 #include <string>
 
+#include "software_frame.h"
 #include "platform/render/renderer_blit.h"
 
 namespace {
 constexpr int kW = 96, kH = 64;
 
-using SurfacePtr = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
-using RendererPtr = std::unique_ptr<SDL_Renderer, decltype(&SDL_DestroyRenderer)>;
-using TexturePtr = std::unique_ptr<SDL_Texture, decltype(&SDL_DestroyTexture)>;
-
-// A frame of random pixels (alpha too) with a software renderer, as the game draws off screen.
-struct Frame {
-    SurfacePtr surface{SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888), SDL_FreeSurface};
-    RendererPtr renderer{surface ? SDL_CreateSoftwareRenderer(surface.get()) : nullptr, SDL_DestroyRenderer};
-
-    explicit Frame(unsigned seed) {
-        if (!surface) return;
-        std::mt19937 rng(seed);
-        for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x) Pixels()[y * surface->pitch / 4 + x] = rng();
-    }
-    Uint32* Pixels() const { return static_cast<Uint32*>(surface->pixels); }
-    bool SameAs(const Frame& o) const { return std::memcmp(surface->pixels, o.surface->pixels, static_cast<std::size_t>(surface->pitch) * kH) == 0; }
-    // The first pixel that differs, for the failure message.
-    std::string FirstDifference(const Frame& o) const {
-        for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x) {
-                const Uint32 a = Pixels()[y * surface->pitch / 4 + x], b = o.Pixels()[y * o.surface->pitch / 4 + x];
-                if (a != b) return "at " + std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(a) + " vs " + std::to_string(b);
-            }
-        return "none";
-    }
+// A frame of random pixels with a software renderer, as the game draws off screen.
+struct Frame : SoftwareFrame {
+    explicit Frame(unsigned seed) : SoftwareFrame(kW, kH, seed, false) {}
 };
 
 enum class Texels { Clear, Opaque, HalfClear, Mixed };

@@ -9,35 +9,15 @@
 #include <random>
 #include <string>
 
+#include "software_frame.h"
 #include "platform/render/renderer_stretch.h"
 
 namespace {
 constexpr int kW = 160, kH = 120;
 
-using SurfacePtr = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
-using RendererPtr = std::unique_ptr<SDL_Renderer, decltype(&SDL_DestroyRenderer)>;
-using TexturePtr = std::unique_ptr<SDL_Texture, decltype(&SDL_DestroyTexture)>;
-
-// A frame of random opaque pixels with a software renderer, as the game draws off screen.
-struct Frame {
-    SurfacePtr surface{SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888), SDL_FreeSurface};
-    RendererPtr renderer{surface ? SDL_CreateSoftwareRenderer(surface.get()) : nullptr, SDL_DestroyRenderer};
-
-    explicit Frame(unsigned seed) {
-        if (!surface) return;
-        std::mt19937 rng(seed);
-        for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x) Pixel(x, y) = rng() | 0xff000000u;
-    }
-    Uint32& Pixel(int x, int y) const { return static_cast<Uint32*>(surface->pixels)[y * surface->pitch / 4 + x]; }
-    std::string FirstDifference(const Frame& o) const {
-        for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x)
-                if (Pixel(x, y) != o.Pixel(x, y))
-                    return "at " + std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(Pixel(x, y)) + " vs " +
-                           std::to_string(o.Pixel(x, y));
-        return "";
-    }
+// A frame of random pixels (opaque) with a software renderer, as the game draws off screen.
+struct Frame : SoftwareFrame {
+    explicit Frame(unsigned seed) : SoftwareFrame(kW, kH, seed, true) {}
 };
 
 // Art as the game keeps it: a streaming ARGB8888 texture, blended, scaled linearly; its left

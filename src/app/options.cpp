@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/base/cxx_compat.h"
+
 namespace {
 bool ParseInt(const std::string& s, long long& out) {
     const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -84,7 +86,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                 o.videoBegin.reset();
             } else {
                 float s = 0;
-                const auto res = std::from_chars(v.data(), v.data() + v.size(), s);
+                const auto res = compat::from_chars(v.data(), v.data() + v.size(), s);
                 if (res.ec != std::errc{} || res.ptr != v.data() + v.size() || !std::isfinite(s) || s < 0 || s > 3600)
                     return fail("--video-begin needs seconds from 0 to 3600 or never");
                 o.videoBegin = s;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/device/user_files.h"
 #include "platform/base/log.h"
 #include "platform/base/resource_files.h"
 #include "platform/scene/json_limits.h"
@@ -132,5 +133,6 @@ bool SettingsFile::Save(const Settings& s) {
         return false;
     }
     kept_ = std::move(j);
+    Device::FlushUserFiles();
     return true;
 }

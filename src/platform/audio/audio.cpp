@@ -9,6 +9,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "platform/audio/audio_driver.h"
 #include "platform/device/device.h"
 #include "platform/scene/game_object.h"
 #include "platform/base/log.h"
@@ -69,10 +70,11 @@ Mixer& TheMixer() {
     return mixer;
 }
 
-bool OpenMixer(bool dummyDriver) {
-    if (dummyDriver) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+bool OpenMixer(bool silent) {
+    const char* driver = silent ? AudioDriver::Silent() : nullptr;
+    if (driver) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
     const bool sdlOk = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    if (dummyDriver) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    if (driver) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     if (!sdlOk) return false;
     Mix_Init(MIX_INIT_OGG);
     // No format changes allowed: SDL converts to whatever the hardware wants.

@@ -6,13 +6,13 @@
 #include "platform/base/log.h"
 #include "platform/flow/sequence_scheduler.h"
 
-std::coroutine_handle<> Sequence::FinalAwaiter::await_suspend(Handle h) noexcept {
+coro::coroutine_handle<> Sequence::FinalAwaiter::await_suspend(Handle h) noexcept {
     promise_type& p = h.promise();
     if (p.parent && p.run && !p.run->stopped) {
         p.run->leaf = p.parent;
         return p.parent;
     }
-    return std::noop_coroutine();
+    return coro::noop_coroutine();
 }
 
 void Sequence::promise_type::unhandled_exception() {
@@ -27,9 +27,9 @@ void Sequence::promise_type::unhandled_exception() {
     if (run) run->stopped = true;
 }
 
-std::coroutine_handle<> Sequence::await_suspend(Handle awaiting) noexcept {
+coro::coroutine_handle<> Sequence::await_suspend(Handle awaiting) noexcept {
     SequenceRun* run = awaiting.promise().run;
-    if (run && run->stopped) return std::noop_coroutine();  // a stopped step starts nothing new
+    if (run && run->stopped) return coro::noop_coroutine();  // a stopped step starts nothing new
     handle_.promise().run = run;
     handle_.promise().parent = awaiting;
     if (run) run->leaf = handle_;

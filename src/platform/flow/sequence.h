@@ -6,7 +6,7 @@
 //
 // A started sequence runs at once up to its first wait; the scene resumes it between frames.
 // Awaiting a Sequence inside another runs it as a nested step of the outer one.
-#include <coroutine>
+#include "platform/base/cxx_compat.h"
 #include <functional>
 #include <memory>
 #include <utility>
@@ -16,19 +16,19 @@ struct SequenceRun;
 class Sequence {
 public:
     struct promise_type;
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     struct FinalAwaiter {
         bool await_ready() noexcept { return false; }
-        std::coroutine_handle<> await_suspend(Handle h) noexcept;
+        coro::coroutine_handle<> await_suspend(Handle h) noexcept;
         void await_resume() noexcept {}
     };
 
     struct promise_type {
         SequenceRun* run = nullptr;          // the started sequence this frame belongs to
-        std::coroutine_handle<promise_type> parent;  // set while nested inside another sequence
+        coro::coroutine_handle<promise_type> parent;  // set while nested inside another sequence
         Sequence get_return_object() { return Sequence{Handle::from_promise(*this)}; }
-        std::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
@@ -52,7 +52,7 @@ public:
 
     // Nested use: co_await Co_Child();
     bool await_ready() const noexcept { return !handle_ || handle_.done(); }
-    std::coroutine_handle<> await_suspend(Handle awaiting) noexcept;
+    coro::coroutine_handle<> await_suspend(Handle awaiting) noexcept;
     void await_resume() const noexcept {}
 
 private:

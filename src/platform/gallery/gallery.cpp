@@ -12,6 +12,7 @@
 #include "platform/base/log.h"
 #include "platform/base/resource_files.h"
 #include "platform/base/trace.h"
+#include "platform/gallery/handover.h"
 #include "platform/graphics/texture.h"
 
 namespace {
@@ -130,7 +131,7 @@ std::filesystem::path SaveImageToGallery(const Texture2D& texture, std::string_v
         if (n == 9999) return Fail(album, file, path, "too many pictures of that name");
     }
     // SavePNG writes its own error line and removes what it left.
-    const bool ok = texture.SavePNG(path);
+    const bool ok = texture.SavePNG(path) && HandOver(path);
     Trace::Emit(TraceEvent("save").Add("album", std::string(album)).Add("file", std::string(file)).Add("path", path.string()).Add("ok", ok));
     if (!ok) {
         ++Failures();

@@ -11,6 +11,7 @@
 #include <map>
 #include <numeric>
 
+#include "platform/base/cxx_compat.h"
 #include "platform/base/log.h"
 #include "platform/base/resource_files.h"
 #include "platform/graphics/raster_cache.h"
@@ -67,7 +68,7 @@ std::optional<Attributes> ReadAttributes(std::string_view s) {
 
 std::optional<double> PlainNumber(std::string_view v) {
     double d = 0;
-    const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), d);
+    const auto [end, ec] = compat::from_chars(v.data(), v.data() + v.size(), d);
     if (ec != std::errc{} || end != v.data() + v.size()) return std::nullopt;
     return d;
 }

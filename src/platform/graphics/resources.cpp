@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/base/cxx_compat.h"
 #include "platform/base/log.h"
 #include "platform/scene/json_limits.h"
 
@@ -43,7 +44,7 @@ std::optional<float> ParseLength(std::string_view s) {
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
     if (s.ends_with("px")) s.remove_suffix(2);
     float v = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    const auto [end, ec] = compat::from_chars(s.data(), s.data() + s.size(), v);
     if (ec != std::errc{} || end != s.data() + s.size() || !(v > 0)) return std::nullopt;
     return v;
 }

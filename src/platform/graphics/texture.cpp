@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <system_error>
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -14,6 +13,7 @@
 #endif
 
 #include "platform/base/checked_write.h"
+#include "platform/base/cxx_compat.h"
 #include "platform/base/log.h"
 #include "platform/graphics/screen.h"
 
@@ -303,7 +303,7 @@ bool Texture2D::SavePNG(const std::filesystem::path& file) const {
 }
 
 std::uint16_t Texture2D::FloatToHalf(float f) {
-    const std::uint32_t x = std::bit_cast<std::uint32_t>(f);
+    const std::uint32_t x = compat::bit_cast<std::uint32_t>(f);
     const std::uint16_t sign = static_cast<std::uint16_t>((x >> 16) & 0x8000u);
     const std::uint32_t absx = x & 0x7fffffffu;
     if (absx >= 0x7f800000u) {  // infinity, or NaN kept quiet and non-zero
@@ -333,6 +333,6 @@ float Texture2D::HalfToFloat(std::uint16_t h) {
         const float v = std::ldexp(static_cast<float>(mant), -24);
         return sign ? -v : v;
     }
-    if (exp == 31) return std::bit_cast<float>(sign | 0x7f800000u | (mant << 13));
-    return std::bit_cast<float>(sign | ((exp + 112u) << 23) | (mant << 13));
+    if (exp == 31) return compat::bit_cast<float>(sign | 0x7f800000u | (mant << 13));
+    return compat::bit_cast<float>(sign | ((exp + 112u) << 23) | (mant << 13));
 }

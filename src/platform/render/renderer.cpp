@@ -21,6 +21,7 @@
 #include "platform/render/renderer_stretch.h"
 #include "platform/render/renderer_text.h"
 #include "platform/render/renderer_turned.h"
+#include "platform/render/renderer_window.h"
 #include "platform/scene/scene.h"
 #include "platform/anim/skeleton_animation.h"
 #include "platform/graphics/sprite_renderer.h"
@@ -31,7 +32,6 @@ constexpr float kPixelsPerUnit = 100.0f;  // sprite pixels per world unit
 constexpr const char* kCanvas = "Canvas";
 constexpr const char* kOverlay = "OverlayCanvas";
 constexpr Uint64 kResizeSettleMs = 250;  // a resize this long ago has ended
-constexpr int kIconSize = 128;
 // Frames in a row a deeper saved layer must have been possible before a whole frame saves it.
 constexpr int kSettledFrames = 8;
 
@@ -180,68 +180,17 @@ struct Renderer::Impl {
             error = "no display (video driver " + driver + ")";
             return false;
         }
-        const Uint32 windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                                   (options.fullscreen ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u);
-        int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, w = std::max(options.width, 1), h = std::max(options.height, 1);
-        SDL_Rect screen{};
-        // Full screen, the window is made as large as the screen: without a window manager
-        // nobody else would resize it.
-        if (options.fullscreen && SDL_GetDisplayBounds(0, &screen) == 0 && screen.w > 0 && screen.h > 0) {
-            x = screen.x;
-            y = screen.y;
-            w = screen.w;
-            h = screen.h;
-        }
-        window = SDL_CreateWindow(options.title.c_str(), x, y, w, h, windowFlags);
-        if (!window) {
-            error = std::string("no window: ") + SDL_GetError();
-            return false;
-        }
-        SetIcon();
-        // The window is shown through the system's shared memory, not through OpenGL: without a
-        // graphics card, GL would rasterise the whole window for every changed pixel.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        int pw = 0, ph = 0;
-        SDL_GetWindowSizeInPixels(window, &pw, &ph);
-        // Room for the whole screen, so that a resize keeps the renderer and its textures.
-        SDL_DisplayMode mode{};
-        const int display = SDL_GetWindowDisplayIndex(window);
-        const bool known = display >= 0 && SDL_GetDesktopDisplayMode(display, &mode) == 0;
-        // The window may have been hidden and shown again while it was made; it is there now,
-        // and those events would read as the child leaving at once.
-        SDL_PumpEvents();
-        SDL_FlushEvent(SDL_WINDOWEVENT);
-        return CreateDrawing(pw, ph, std::max(pw, known ? mode.w : 0), std::max(ph, known ? mode.h : 0));
-    }
-
-    void SetIcon() {
-        if (options.icon.empty()) return;
-        std::string why;
-        const Raster::SurfacePtr icon = Raster::Load(options.icon, kIconSize, kIconSize, why);
-        if (!icon) return Log::Error("no window icon: " + why);
-        SDL_SetWindowIcon(window, icon.get());
+        const std::optional<RendererWindow::Opened> opened = RendererWindow::Open(options, error);
+        if (!opened) return false;
+        window = opened->window;
+        return CreateDrawing(opened->width, opened->height, opened->roomWidth, opened->roomHeight);
     }
 
     // The changed parts of the frame to the window, and only those.
     void PresentToWindow() {
-        SDL_Surface* screen = SDL_GetWindowSurface(window);
-        if (!screen) {
-            Log::Error(std::string("cannot show the frame: ") + SDL_GetError());
-            unpresented.clear();
-            return;
-        }
         SDL_RenderFlush(renderer);
-        std::vector<SDL_Rect> rects;
-        for (SDL_Rect r : unpresented) {
-            SDL_Rect clipped;
-            const SDL_Rect bounds{0, 0, std::min(width, screen->w), std::min(height, screen->h)};
-            if (!SDL_IntersectRect(&r, &bounds, &clipped)) continue;
-            SDL_Rect dst = clipped;
-            SDL_BlitSurface(surface, &clipped, screen, &dst);
-            rects.push_back(clipped);
-        }
+        RendererWindow::Show(window, surface, width, height, unpresented);
         unpresented.clear();
-        if (!rects.empty()) SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
     }
 
     void UpdateView() {
@@ -487,6 +436,8 @@ void Renderer::SetVideoLayer(std::function<void()> layer) { impl_->videoLayer = 
 void Renderer::Draw(const Scene& scene) {
     Impl& m = *impl_;
     if (!m.renderer || m.Hidden()) return;  // a minimised or hidden window shows nothing
+    if (m.window)
+        if (const std::optional<SDL_Point> size = RendererWindow::Follow(m.window)) HandleResize(size->x, size->y);
     DrawNow(scene);
 }
 
@@ -685,32 +636,10 @@ bool Renderer::SetFullscreen(bool fullscreen) {
     Impl& m = *impl_;
     if (!m.window) return false;
     if (fullscreen == Fullscreen()) return true;
-    SDL_Rect screen{};
-    const bool known = SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(m.window), &screen) == 0 && screen.w > 0 && screen.h > 0;
-    if (fullscreen) {
-        // The window's own size, for coming back; then as large as the screen, which a desktop
-        // without a window manager would not do for it.
-        SDL_GetWindowSize(m.window, &m.windowed.x, &m.windowed.y);
-        if (known) {
-            SDL_SetWindowPosition(m.window, screen.x, screen.y);
-            SDL_SetWindowSize(m.window, screen.w, screen.h);
-        }
-    }
-    if (SDL_SetWindowFullscreen(m.window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-        Log::Error(std::string("cannot change to ") + (fullscreen ? "full screen" : "a window") + ": " + SDL_GetError());
-        return false;
-    }
-    if (!fullscreen) {
-        // Back to the window's size (opened full screen: the size the app asked for), centred:
-        // a place read back through a window frame would creep down at every toggle.
-        const SDL_Point w = m.windowed.x > 0 ? m.windowed : SDL_Point{m.options.width, m.options.height};
-        SDL_SetWindowSize(m.window, std::max(w.x, 1), std::max(w.y, 1));
-        SDL_SetWindowPosition(m.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-    }
-    return true;
+    return RendererWindow::SetFullscreen(m.window, fullscreen, m.windowed, SDL_Point{m.options.width, m.options.height});
 }
 
 bool Renderer::Fullscreen() const {
     const Impl& m = *impl_;
-    return m.window && (SDL_GetWindowFlags(m.window) & SDL_WINDOW_FULLSCREEN) != 0;
+    return m.window && RendererWindow::Fullscreen(m.window);
 }

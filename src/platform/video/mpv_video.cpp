@@ -181,6 +181,7 @@ MpvVideo::MpvVideo(const Options& options) : impl_(std::make_unique<Impl>()) {
 
 MpvVideo::~MpvVideo() = default;
 
+bool MpvVideo::Available() { return true; }
 bool MpvVideo::Ok() const { return impl_->render != nullptr; }
 const std::string& MpvVideo::Error() const { return impl_->error; }
 

@@ -20,6 +20,8 @@ public:
     MpvVideo(const MpvVideo&) = delete;
     MpvVideo& operator=(const MpvVideo&) = delete;
 
+    // Whether this build has the player at all (the browser's has none).
+    static bool Available();
     bool Ok() const;
     const std::string& Error() const;
 

@@ -23,6 +23,8 @@ void UseFake(std::optional<float> beginAfter) {
     SetBackend([beginAfter] { return std::make_unique<FakeVideo>(beginAfter); });
 }
 
+bool RealPlayerAvailable() { return MpvVideo::Available(); }
+
 void UseMpv(bool sound) {
     SetBackend([sound] {
         MpvVideo::Options o;

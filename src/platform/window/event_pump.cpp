@@ -2,9 +2,7 @@
 
 #include <SDL.h>
 
-#include <chrono>
 #include <optional>
-#include <thread>
 
 #include "platform/device/device.h"
 #include "platform/input/input.h"
@@ -120,21 +118,4 @@ bool Pump(Renderer& renderer, const Commands& commands) {
     return open && !Device::QuitRequested();
 }
 
-void WaitForEvent(double seconds) {
-    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::max(0.0, seconds) * 1000.0));
-}
-
-double Now() {
-    using clock = std::chrono::steady_clock;
-    static const clock::time_point start = clock::now();
-    return std::chrono::duration<double>(clock::now() - start).count();
-}
-
-void PaceFrame(double seconds) {
-    static double last = Now();
-    const double target = last + seconds;
-    const double now = Now();
-    if (target > now) std::this_thread::sleep_for(std::chrono::duration<double>(target - now));
-    last = std::max(target, Now() - seconds);
-}
 }  // namespace EventPump

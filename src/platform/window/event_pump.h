@@ -24,4 +24,9 @@ void WaitForEvent(double seconds);
 void PaceFrame(double seconds);
 // Seconds since an arbitrary start, monotonic.
 double Now();
+// Runs `frame` once a frame until it returns false, then `done`, which gives the run's exit code.
+// On the desktop this returns that code; in the browser each frame is one of the page's
+// animation frames, this never returns (what the caller holds on its stack stays for `frame` and
+// `done` to use) and the page is told the code.
+int RunFrames(const std::function<bool()>& frame, const std::function<int()>& done);
 }  // namespace EventPump

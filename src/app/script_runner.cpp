@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
 #include "app/trace_writer.h"
+#include "platform/base/cxx_compat.h"
+#include "platform/base/log.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/json_limits.h"
@@ -115,21 +119,141 @@ std::optional<FieldTarget> SceneField(const Scene& scene, const std::string& nam
     if (!t) why = "no object or position field " + name;
     return t;
 }
+
+// The frames of one step as a coroutine. It suspends where the step needs a frame; the runner
+// runs that frame and resumes it on its next Advance(), so a step never blocks its caller.
+// Its result is whether the step succeeded; an exception inside it comes out of Resume().
+class StepFrames {
+public:
+    struct promise_type {
+        bool ok = true;
+        std::exception_ptr error;
+        StepFrames get_return_object() { return StepFrames(Handle::from_promise(*this)); }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
+        void return_value(bool succeeded) { ok = succeeded; }
+        void unhandled_exception() { error = std::current_exception(); }
+    };
+    using Handle = coro::coroutine_handle<promise_type>;
+
+    StepFrames() = default;
+    StepFrames(StepFrames&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
+    StepFrames& operator=(StepFrames&& o) noexcept {
+        if (this != &o) {
+            Reset();
+            handle_ = std::exchange(o.handle_, {});
+        }
+        return *this;
+    }
+    StepFrames(const StepFrames&) = delete;
+    StepFrames& operator=(const StepFrames&) = delete;
+    ~StepFrames() { Reset(); }
+
+    explicit operator bool() const { return static_cast<bool>(handle_); }
+    bool Done() const { return !handle_ || handle_.done(); }
+    bool Ok() const { return handle_ && handle_.promise().ok; }
+    // Runs the step up to its next frame or its end.
+    void Resume() {
+        if (Done()) return;
+        handle_.resume();
+        if (auto error = std::exchange(handle_.promise().error, nullptr)) std::rethrow_exception(error);
+    }
+    // Destroys a suspended step with whatever it holds (a trace listener among them).
+    void Reset() {
+        if (handle_) handle_.destroy();
+        handle_ = {};
+    }
+
+private:
+    explicit StepFrames(Handle h) : handle_(h) {}
+    Handle handle_;
+};
+
+// Where a step's frames wait for the runner to run one frame.
+using NextFrame = coro::suspend_always;
+
+// `quit` is the runner's: set once the game asked to quit, after the frame that asked.
+StepFrames Frames(int n, const bool& quit) {
+    for (int i = 0; i < n; ++i) {
+        co_await NextFrame{};
+        if (quit) break;
+    }
+    co_return true;
+}
+
+StepFrames Tap(Vec2 p, const bool& quit) {
+    Input::FeedPointer(p, true);
+    co_await NextFrame{};
+    if (quit) co_return true;
+    Input::FeedPointer(p, false);
+    co_await NextFrame{};
+    co_return true;
+}
+
+// Pressed at `from`, then n frames on the way to `to`, released there.
+StepFrames Drag(Vec2 from, Vec2 to, int n, const bool& quit) {
+    Input::FeedPointer(from, true);
+    co_await NextFrame{};
+    if (quit) co_return true;
+    for (int i = 1; i <= n; ++i) {
+        const float k = static_cast<float>(i) / static_cast<float>(n);
+        Input::FeedPointer(from + (to - from) * k, true);
+        co_await NextFrame{};
+        if (quit) co_return true;
+    }
+    Input::FeedPointer(to, false);
+    co_await NextFrame{};
+    co_return true;
+}
+
+// The trace listener of a waitfor, removed however the step ends: done, failed or destroyed.
+class Listening {
+public:
+    Listening(TraceWriter& trace, TraceWriter::Listener listener) : trace_(trace) { trace_.SetListener(std::move(listener)); }
+    ~Listening() { trace_.SetListener(nullptr); }
+    Listening(const Listening&) = delete;
+    Listening& operator=(const Listening&) = delete;
+
+private:
+    TraceWriter& trace_;
+};
+
+// `pattern` and `why` belong to the runner's script and outlive the step.
+StepFrames UntilTraced(TraceWriter& trace, const json& pattern, int limit, double timeout, const bool& quit, std::string& why) {
+    bool seen = false;
+    {
+        const Listening listening(trace, [&seen, &pattern](const json& line) {
+            if (Matches(line, pattern)) seen = true;
+        });
+        for (int i = 0; i < limit && !seen; ++i) {
+            co_await NextFrame{};
+            if (quit) break;
+        }
+    }
+    if (!seen && !quit) {
+        why = "timed out after " + std::to_string(timeout) + " s";
+        co_return false;
+    }
+    co_return true;
+}
 }  // namespace
+
+// The script under way. The step's frames go first when it is destroyed: they refer to the rest.
+struct ScriptRunner::Playing {
+    json steps;
+    std::size_t next = 0;  // the step under way, or the one to begin
+    std::string why;       // why the step under way failed
+    StepFrames frames;     // the frames of the step under way; empty between steps
+};
 
 ScriptRunner::ScriptRunner(Scene& scene, TraceWriter& trace, Hooks hooks)
     : scene_(scene), trace_(trace), hooks_(std::move(hooks)) {}
 
-bool ScriptRunner::Frame() {
+ScriptRunner::~ScriptRunner() = default;
+
+void ScriptRunner::Frame() {
     hooks_.frame();
     if (Device::QuitRequested()) quit_ = true;
-    return !quit_;
-}
-
-bool ScriptRunner::Frames(int n) {
-    for (int i = 0; i < n; ++i)
-        if (!Frame()) return false;
-    return true;
 }
 
 GameObject* ScriptRunner::TargetObject(const json& target, std::string& why) const {
@@ -253,7 +377,9 @@ std::optional<Vec2> ScriptRunner::TargetPoint(const json& target, std::string& w
     return std::nullopt;
 }
 
-bool ScriptRunner::Step(const json& step, std::string& why) {
+// Checks a step and does at once what it does before its first frame (resolving targets, feeding
+// the first input); the frames it needs go into playing.frames.
+bool ScriptRunner::Step(const json& step, std::string& why, Playing& playing) {
     if (!step.is_object()) {
         why = "a step is an object";
         return false;
@@ -270,7 +396,7 @@ bool ScriptRunner::Step(const json& step, std::string& why) {
     if (step.contains("wait")) {
         const auto seconds = SecondsOf(step, "wait", 0, why);
         if (!seconds) return false;
-        Frames(FramesFor(*seconds));
+        playing.frames = Frames(FramesFor(*seconds), quit_);
         return true;
     }
     if (const auto wf = step.find("waitfor"); wf != step.end()) {
@@ -280,48 +406,32 @@ bool ScriptRunner::Step(const json& step, std::string& why) {
         }
         const auto timeoutOr = SecondsOf(step, "timeout", 10, why);
         if (!timeoutOr) return false;
-        const double timeout = *timeoutOr;
-        bool seen = false;
-        const json pattern = *wf;
-        trace_.SetListener([&](const json& line) {
-            if (Matches(line, pattern)) seen = true;
-        });
-        const int limit = FramesFor(timeout);
-        for (int i = 0; i < limit && !seen; ++i)
-            if (!Frame()) break;
-        trace_.SetListener(nullptr);
-        if (!seen && !quit_) {
-            why = "timed out after " + std::to_string(timeout) + " s";
-            return false;
-        }
+        playing.frames = UntilTraced(trace_, *wf, FramesFor(*timeoutOr), *timeoutOr, quit_, why);
         return true;
     }
     if (const auto t = step.find("tap"); t != step.end()) {
         const auto p = TargetPoint(*t, why);
         if (!p) return false;
-        Input::FeedPointer(*p, true);
-        if (!Frame()) return true;
-        Input::FeedPointer(*p, false);
-        Frame();
+        playing.frames = Tap(*p, quit_);
         return true;
     }
     if (const auto t = step.find("press"); t != step.end()) {
         const auto p = TargetPoint(*t, why);
         if (!p) return false;
         Input::FeedPointer(*p, true);
-        Frame();
+        playing.frames = Frames(1, quit_);
         return true;
     }
     if (const auto t = step.find("move"); t != step.end()) {
         const auto p = TargetPoint(*t, why);
         if (!p) return false;
         Input::FeedPointer(*p, Input::PointerHeld());
-        Frame();
+        playing.frames = Frames(1, quit_);
         return true;
     }
     if (step.contains("release")) {
         Input::FeedPointer(Input::PointerPosition(), false);
-        Frame();
+        playing.frames = Frames(1, quit_);
         return true;
     }
     if (const auto d = step.find("drag"); d != step.end()) {
@@ -335,16 +445,7 @@ bool ScriptRunner::Step(const json& step, std::string& why) {
         if (!to) return false;
         const auto seconds = SecondsOf(*d, "seconds", 0.5, why);
         if (!seconds) return false;
-        const int n = std::max(1, FramesFor(*seconds));
-        Input::FeedPointer(*from, true);
-        if (!Frame()) return true;
-        for (int i = 1; i <= n; ++i) {
-            const float k = static_cast<float>(i) / static_cast<float>(n);
-            Input::FeedPointer(*from + (*to - *from) * k, true);
-            if (!Frame()) return true;
-        }
-        Input::FeedPointer(*to, false);
-        Frame();
+        playing.frames = Drag(*from, *to, std::max(1, FramesFor(*seconds)), quit_);
         return true;
     }
     if (const auto k = step.find("key"); k != step.end()) {
@@ -353,7 +454,7 @@ bool ScriptRunner::Step(const json& step, std::string& why) {
             return false;
         }
         Input::FeedBack();
-        Frame();
+        playing.frames = Frames(1, quit_);
         return true;
     }
     if (const auto c = step.find("call"); c != step.end()) {
@@ -415,27 +516,94 @@ bool ScriptRunner::Step(const json& step, std::string& why) {
     return false;
 }
 
-bool ScriptRunner::Run(const json& steps) {
+void ScriptRunner::Start(const json& steps) {
+    if (advancing_) {
+        Log::Error("script runner: a script cannot start from inside a frame of another");
+        return;
+    }
+    playing_.reset();  // the old script's step first, with its listener
+    error_.clear();
+    quit_ = false;
+    ok_ = false;
     if (!steps.is_array()) {
         error_ = "a script is a JSON list of steps";
-        return false;
+        return;
     }
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        std::string why;
-        bool done = false;
-        try {
-            done = Step(steps[i], why);
-        } catch (const json::exception& e) {  // a member of the wrong kind
-            why = e.what();
+    playing_ = std::make_unique<Playing>();
+    playing_->steps = steps;
+}
+
+void ScriptRunner::Finish(bool ok) {
+    ok_ = ok;
+    playing_.reset();
+}
+
+bool ScriptRunner::Advance() {
+    if (!playing_) return false;
+    if (advancing_) {
+        Log::Error("script runner: Advance called from inside its own frame");
+        return true;
+    }
+    struct Inside {
+        bool& flag;
+        explicit Inside(bool& f) : flag(f) { flag = true; }
+        ~Inside() { flag = false; }
+    } inside(advancing_);
+    Playing& p = *playing_;
+    const auto stepError = [&p](const std::string& why) {
+        return "script step " + std::to_string(p.next + 1) + " " + Shown(p.steps[p.next]) + ": " + why;
+    };
+    // Steps that need no frame run one after the other, until one needs a frame or the script ends.
+    for (;;) {
+        if (!p.frames && p.next == p.steps.size()) {
+            Finish(true);
+            return false;
         }
-        if (!done) {
-            error_ = "script step " + std::to_string(i + 1) + " " + Shown(steps[i]) + ": " + why;
+        bool failed = false;
+        try {
+            if (!p.frames) {
+                p.why.clear();
+                failed = !Step(p.steps[p.next], p.why, p);
+            }
+            if (!failed && p.frames) {
+                p.frames.Resume();
+                if (!p.frames.Done()) {
+                    Frame();
+                    return true;
+                }
+                failed = !p.frames.Ok();
+                p.frames.Reset();
+            }
+        } catch (const json::exception& e) {  // a member of the wrong kind
+            p.why = e.what();
+            failed = true;
+        } catch (...) {
+            // Not the script's doing: the run ends and the exception goes on to the caller.
+            error_ = stepError("stopped by an exception");
+            Finish(false);
+            throw;
+        }
+        if (failed) {
+            error_ = stepError(p.why);
+            Finish(false);
             return false;
         }
         if (quit_ || Device::QuitRequested()) {
             quit_ = true;
-            return true;
+            Finish(true);
+            return false;
         }
+        ++p.next;
     }
-    return true;
+}
+
+bool ScriptRunner::Run(const json& steps) {
+    if (advancing_) {
+        Log::Error("script runner: a script cannot run from inside a frame of another");
+        return false;
+    }
+    Start(steps);
+    while (Advance()) {
+    }
+    return Ok();
 }

@@ -393,10 +393,17 @@
     state.ended = true;
     state.code = typeof code === 'number' ? code : Number(code);
     if (state.phase === 'failed') return;
-    state.phase = 'ended';
     console.log('page: the game ended (' + state.code + ')');
+    // Stopping with an error before the first frame is a failed start, not a goodbye.
+    if (state.phase === 'loading' && state.code !== 0 && !scripted) {
+      fail('load-failed', 'exit', 'the game stopped with ' + state.code);
+      return;
+    }
+    state.phase = 'ended';
     // A scripted run ends on purpose; a child who quits gets a way back in.
-    if (!scripted) showMessage('game-ended', 'ended', null, words.ended, words.again, reload);
+    if (scripted) return;
+    if (state.code === 0) showMessage('game-ended', 'ended', null, words.ended, words.again, reload);
+    else showMessage('load-error', 'crashed', 'exit', words.crashed, words.retry, reload);
   }
 
   function started() {

@@ -6,7 +6,8 @@ JOBS ?= $(shell nproc)
 
 PREFIX ?= /usr/local
 
-.PHONY: all setup configure build game run demo test bench check-scene install deb check-deb-chroot screenshots clean
+.PHONY: all setup configure build game run demo test bench check-scene install deb check-deb-chroot screenshots clean \
+  web web-run test-web
 
 all: build
 
@@ -34,8 +35,31 @@ demo: game
 check-scene: game
 	@$(BUILD)/wobblebus --check-scene
 
-test: build
+test: build web
 	@cd $(BUILD) && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ctest --output-on-failure -j $(JOBS) --timeout 600
+	@$(MAKE) --no-print-directory test-web-only
+
+# The browser build: SDL2 and its add-ons from Debian's sources (kept in $(WEB_BUILD)/deps while
+# their versions hold), the game for emscripten, the site in $(WEB_BUILD)/site.
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8080
+web: setup
+	@scripts/web-deps $(WEB_BUILD)/deps
+	@NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD)/game -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DWOBBLEBUS_WEB_DEPS=$(CURDIR)/$(WEB_BUILD)/deps/prefix -DWOBBLEBUS_SITE_DIR=$(CURDIR)/$(WEB_BUILD)/site >/dev/null
+	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD)/game -j $(JOBS)
+	@echo "web: the site is in $(WEB_BUILD)/site"
+
+# The site on this machine only, for a browser here (or a phone through a tunnel of your own).
+web-run: web
+	@/usr/bin/python3 scripts/serve-site $(WEB_BUILD)/site $(WEB_PORT)
+
+# The browser tests: the site in Debian's headless Chromium, driven by playwright-core.
+test-web: web
+	@$(MAKE) --no-print-directory test-web-only
+test-web-only:
+	@cd tests/web && npm ci --no-audit --no-fund --silent
+	@node tests/web/run.mjs $(WEB_BUILD)/site
 
 # The suite and the demo built with AddressSanitizer and UndefinedBehaviorSanitizer (float-to-int
 # overflow included); any report fails the run. A build of its own, beside the usual one.
@@ -99,4 +123,4 @@ screenshots: game
 	@for f in $(SCREENSHOTS); do cp $(BUILD)/screenshots/$$f.png dist/screenshots/; done
 
 clean:
-	@rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) build-deb out
+	@rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) build-deb out $(WEB_BUILD)/game $(WEB_BUILD)/site

@@ -1,14 +1,16 @@
 # The site the browser build makes, in one folder: the page (web/), wobblebus.js, .wasm and
 # .data (the assets, the label font cut to the game's characters, the scripts ?script= plays).
-set(SITE_DIR ${CMAKE_BINARY_DIR}/site)
+set(WOBBLEBUS_SITE_DIR ${CMAKE_BINARY_DIR}/site CACHE PATH "Where the browser build puts the site")
+set(SITE_DIR ${WOBBLEBUS_SITE_DIR})
 set(SITE_STAGE ${CMAKE_BINARY_DIR}/stage)
 set(LABEL_FONT /usr/share/fonts/truetype/nanum/NanumSquareRoundB.ttf)
+# Debian's python, which has fonttools (a python of the user's own may not).
 
 # The label font as the desktop finds it, holding only what the game can show.
 add_custom_command(
   OUTPUT ${SITE_STAGE}/font/label.ttf
   COMMAND ${CMAKE_COMMAND} -E make_directory ${SITE_STAGE}/font
-  COMMAND python3 ${CMAKE_SOURCE_DIR}/tools/web/subset-font ${SITE_STAGE}/font/label.ttf
+  COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tools/web/subset-font ${SITE_STAGE}/font/label.ttf
   DEPENDS ${CMAKE_SOURCE_DIR}/tools/web/subset-font ${LABEL_FONT}
   COMMENT "the label font cut to the game's characters")
 add_custom_target(web_font DEPENDS ${SITE_STAGE}/font/label.ttf)
@@ -32,6 +34,8 @@ set_target_properties(wobblebus PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SITE_DIR}
 file(WRITE ${SITE_STAGE}/library_funcs.json "[\"$autoResumeAudioContext\", \"$dynCall\"]")
 target_link_options(wobblebus PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js
+  # A run that ends before its frame loop (a script it cannot read) still tells the page its exit code.
+  -sEXIT_RUNTIME=1
   "SHELL:-s DEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${SITE_STAGE}/library_funcs.json"
   "SHELL:-s EXPORTED_RUNTIME_METHODS=[\"FS\",\"addRunDependency\",\"removeRunDependency\"]"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
@@ -42,10 +46,10 @@ target_link_options(wobblebus PRIVATE
 file(GLOB WEB_PAGE CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)
 list(FILTER WEB_PAGE EXCLUDE REGEX "README[.]md$")
 add_custom_command(
-  OUTPUT ${SITE_DIR}/page.stamp
+  OUTPUT ${SITE_STAGE}/page.stamp
   COMMAND ${CMAKE_COMMAND} -E make_directory ${SITE_DIR}/icons
   COMMAND ${CMAKE_COMMAND} -E copy ${WEB_PAGE} ${SITE_DIR}/
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/assets/icon/wobblebus.svg ${SITE_DIR}/icons/wobblebus.svg
-  COMMAND ${CMAKE_COMMAND} -E touch ${SITE_DIR}/page.stamp
+  COMMAND ${CMAKE_COMMAND} -E touch ${SITE_STAGE}/page.stamp
   DEPENDS ${WEB_PAGE} ${CMAKE_SOURCE_DIR}/assets/icon/wobblebus.svg)
-add_custom_target(site ALL DEPENDS ${SITE_DIR}/page.stamp wobblebus)
+add_custom_target(site ALL DEPENDS ${SITE_STAGE}/page.stamp wobblebus)

@@ -288,6 +288,13 @@
       return;
     }
     Module.FS = fs;
+    // Where the game keeps its settings (the browser's store, mounted below) and its pictures
+    // before they are handed over; no home folder, so nothing is cached in memory for nothing.
+    if (typeof ENV === 'object') {
+      ENV.XDG_CONFIG_HOME = '/persist';
+      ENV.XDG_PICTURES_DIR = '/pictures';
+      delete ENV.HOME;
+    }
     try {
       makeDir(fs, '/out');
     } catch (e) {

@@ -33,6 +33,8 @@
 
 namespace {
 constexpr float kStep = 1.0f / 60.0f;
+// A headless script's frames run back to back; in the browser, this long between the page's turns.
+constexpr double kHeadlessSliceSeconds = 0.012;
 
 std::optional<nlohmann::json> ReadJsonFile(const std::filesystem::path& file, std::string& error) {
     std::string why;
@@ -200,8 +202,9 @@ int Application::RunWindow() {
     // The machine's own network answer unless the command line gives one; the real player.
     // With reward clips switched off the game sees no network for them, and a finished game
     // steps back as it does offline.
+    // A build without a real player (the browser's, for now) has no clips either.
     if (options_.network) Device::SetNetworkReachable(*options_.network);
-    else if (!settings.rewardClips) Device::SetNetworkReachable(false);
+    else if (!settings.rewardClips || !Video::RealPlayerAvailable()) Device::SetNetworkReachable(false);
     else Device::ClearNetworkOverride();
     Video::UseMpv(true);
     Renderer::Options ro;
@@ -278,43 +281,42 @@ int Application::RunWindow() {
         EventPump::PaceFrame(1.0 / 60.0);
         return true;
     };
-    int code = 0;
+    // After the last frame: a settings file the disk refused fails the run, and closing the
+    // window asks to quit too (a quit the game asked for is already in the trace).
+    const auto closing = [&settingsFile](int code) {
+        if (settingsFile.WriteFailed()) {
+            std::fprintf(stderr, "wobblebus: the settings could not be saved to %s\n", settingsFile.Path().string().c_str());
+            code = 1;
+        }
+        if (!Device::QuitRequested()) Device::Quit();
+        return code;
+    };
     if (options_.timeStart) {
         // The first frame shown in the window: one the renderer drew, not a hidden window's.
-        while (frame() && st.renderer->Stats().whole == 0) {
-        }
-        if (st.renderer->Stats().whole == 0) {
-            std::fprintf(stderr, "wobblebus: the window closed before its first frame was drawn\n");
-            code = 1;
-        } else {
-            code = ReportStart();
-        }
-    } else if (!options_.script.empty()) {
-        code = RunWindowScript(*script, frame);
-    } else {
-        const std::size_t failedSaves = Gallery::FailedSaves();
-        while (frame()) {
-        }
-        if (LostPictures(failedSaves)) code = 1;
+        return EventPump::RunFrames([&] { return frame() && st.renderer->Stats().whole == 0; },
+                                    [&] {
+                                        if (st.renderer->Stats().whole > 0) return closing(ReportStart());
+                                        std::fprintf(stderr, "wobblebus: the window closed before its first frame was drawn\n");
+                                        return closing(1);
+                                    });
     }
-    // A settings file the disk refused fails the run once the window closes.
-    if (settingsFile.WriteFailed()) {
-        std::fprintf(stderr, "wobblebus: the settings could not be saved to %s\n", settingsFile.Path().string().c_str());
-        code = 1;
-    }
-    // Closing the window asks to quit too; a quit the game asked for is already in the trace.
-    if (!Device::QuitRequested()) Device::Quit();
-    return code;
+    if (!options_.script.empty()) return RunWindowScript(*script, frame, closing);
+    const std::size_t failedSaves = Gallery::FailedSaves();
+    return EventPump::RunFrames(frame, [&] { return closing(LostPictures(failedSaves) ? 1 : 0); });
 }
 
 // A script played in the real window, a frame of 1/60 s at a time: what the child sees, with the real player.
-int Application::RunWindowScript(const nlohmann::json& script, const std::function<bool()>& frame) {
+int Application::RunWindowScript(const nlohmann::json& script, const std::function<bool()>& frame,
+                                 const std::function<int(int)>& closing) {
     // A script's saved pictures go beside its screenshots, never into the user's pictures.
     Gallery::SetPicturesFolder(options_.out);
-    // A window closed by hand ends the script as a quit does.
-    return PlaySteps(script, options_.trace, [&frame] {
-        if (!frame() && !Device::QuitRequested()) Device::Quit();
-    });
+    // A window closed by hand ends the script as a quit does. One script frame a window frame.
+    return PlaySteps(
+        script, options_.trace,
+        [&frame] {
+            if (!frame() && !Device::QuitRequested()) Device::Quit();
+        },
+        0, closing);
 }
 
 int Application::RunScript(const std::filesystem::path& scriptPath) {
@@ -363,9 +365,13 @@ int Application::RunScript(const std::filesystem::path& scriptPath) {
     // Holding still, the script's time passes and the game's does not.
     if (options_.redraw == Options::Redraw::Whole) st.renderer->SetRedraw(Renderer::Redraw::Whole);
     const bool drawEvery = options_.redraw == Options::Redraw::Every;
-    return PlaySteps(*script, traceFile, [&st, drawEvery] {
-        if (!Device::Holding()) st.Frame(kStep, kStep, drawEvery);
-    });
+    // As many frames as fit in a browser's frame; the desktop plays them back to back anyway.
+    return PlaySteps(
+        *script, traceFile,
+        [&st, drawEvery] {
+            if (!Device::Holding()) st.Frame(kStep, kStep, drawEvery);
+        },
+        kHeadlessSliceSeconds, [](int code) { return code; });
 }
 
 int Application::ReportStart() const {
@@ -379,7 +385,8 @@ int Application::ReportStart() const {
     return 0;
 }
 
-int Application::PlaySteps(const nlohmann::json& script, const std::string& traceFile, std::function<void()> frame) {
+int Application::PlaySteps(const nlohmann::json& script, const std::string& traceFile, std::function<void()> frame,
+                           double sliceSeconds, const std::function<int(int)>& closing) {
     const std::size_t failedSaves = Gallery::FailedSaves();
     std::error_code ec;
     std::filesystem::create_directories(options_.out, ec);
@@ -405,7 +412,20 @@ int Application::PlaySteps(const nlohmann::json& script, const std::string& trac
         return true;
     };
     ScriptRunner runner(st.scene, *st.trace, hooks);
-    const bool ok = runner.Run(script);
+    runner.Start(script);
+    // Script frames for up to `sliceSeconds` at a time (at least one), then the page's turn.
+    const auto slice = [&runner, sliceSeconds] {
+        const double until = EventPump::Now() + sliceSeconds;
+        while (runner.Advance())
+            if (EventPump::Now() >= until) return true;
+        return false;
+    };
+    return EventPump::RunFrames(slice, [&, failedSaves] { return closing(FinishScript(runner, failedSaves)); });
+}
+
+int Application::FinishScript(const ScriptRunner& runner, std::size_t failedSaves) {
+    State& st = *state_;
+    const bool ok = runner.Ok();
     if (!ok) std::fprintf(stderr, "wobblebus: %s\n", runner.Error().c_str());
     TraceEvent end("end");
     end.Add("ok", ok);

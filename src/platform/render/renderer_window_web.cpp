@@ -106,6 +106,14 @@ void Show(SDL_Window* /*window*/, SDL_Surface* frame, int width, int height, con
             },
             staging.data(), c.x, c.y, c.w, c.h, width, height);
     }
+    // The page shows its loading picture until the game's first frame is in the canvas.
+    static bool told = false;
+    if (!told && !changed.empty()) {
+        told = true;
+        EM_ASM({
+            if (typeof Module.wobblebusFirstFrame === 'function') Module.wobblebusFirstFrame();
+        });
+    }
 }
 
 std::optional<SDL_Point> Follow(SDL_Window* window) {

@@ -44,28 +44,22 @@ void PaceFrame(double /*seconds*/) {}
 
 int RunFrames(const std::function<bool()>& frame, const std::function<int()>& done) {
     Loop() = PageLoop{frame, done};
-    // The caller's frames must outlive this call, which the browser's frame loop ends by
-    // unwinding them: the stack's memory is kept as it is, and every animation frame runs below
-    // it. (Unwinding through the exception handlers resets the stack pointer, so the memory would
-    // otherwise be reused under what still refers to it.)
-    const uintptr_t kept = emscripten_stack_get_current();
+    // The caller's frames must outlive this call, which ends by unwinding them to the browser.
+    // Unwinding through the exception handlers puts the stack pointer back above them, and every
+    // later call from the page (a frame, SDL's event and audio handlers) would reuse their memory:
+    // once the unwinding is over, the stack starts below them for good.
+    const uintptr_t kept = emscripten_stack_get_current() - 64;
     EM_ASM(
         {
             var kept = $0;
+            Promise.resolve().then(function() { stackRestore(kept); });
             function tick() {
-                var sp = stackSave();
                 stackRestore(kept);
-                var more = 0;
-                try {
-                    more = Module['_wobblebus_page_frame']();
-                } finally {
-                    stackRestore(sp);
-                }
-                if (more) requestAnimationFrame(tick);
+                if (Module['_wobblebus_page_frame']()) requestAnimationFrame(tick);
             }
             requestAnimationFrame(tick);
         },
-        kept - 64);
+        kept);
     emscripten_exit_with_live_runtime();
     return 0;  // not reached
 }

@@ -497,6 +497,28 @@
     document.addEventListener(type, unlockAudio, { capture: true, passive: true });
   });
 
+  // A hidden page holds still: the browser stops its animation frames, so the game's clock
+  // stops, and the sound is suspended here at once (the game hears of it only at its next
+  // frame). Shown again, what was running goes on.
+  var heldByPage = [];
+  document.addEventListener('visibilitychange', function () {
+    watchContext(sdlContext());
+    if (document.hidden) {
+      heldByPage = [];
+      contexts.forEach(function (ctx) {
+        if (ctx.state !== 'running') return;
+        heldByPage.push(ctx);
+        try { ctx.suspend(); } catch (e) { console.warn('audio: cannot hold: ' + describe(e)); }
+      });
+      if (heldByPage.length) console.log('audio: held (page hidden)');
+    } else {
+      var held = heldByPage;
+      heldByPage = [];
+      held.forEach(resume);
+      if (held.length) console.log('audio: going on (page shown)');
+    }
+  }, false);
+
   // ---- nothing under a child's fingers moves the page ---------------------------------------
   function prevent(e) { e.preventDefault(); }
   ['contextmenu', 'gesturestart', 'gesturechange', 'gestureend', 'dblclick', 'selectstart', 'dragstart'].forEach(function (type) {

@@ -577,7 +577,11 @@
     canvas: byId('canvas'),
     arguments: command.args,
     print: function (text) { console.log(text); },
-    printErr: function (text) { console.warn(text); },
+    // The game's error lines are the console's errors; its other stderr lines are warnings.
+    printErr: function (text) {
+      if (/^\[error\]/.test(text)) console.error(text);
+      else console.warn(text);
+    },
     // The data file's loader: "Downloading data... (loaded/total)".
     setStatus: function (text) {
       var m = /\((\d+)\/(\d+)\)/.exec(text || '');

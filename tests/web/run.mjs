@@ -26,9 +26,12 @@ if (!fs.existsSync(path.join(here, 'node_modules', 'playwright-core'))) {
 }
 
 const only = process.argv.slice(3);
-const files = fs.readdirSync(here).filter((f) => f.endsWith('.test.mjs') && (!only.length || only.some((o) => f.includes(o)))).sort()
+// The long ones start first, so that the short ones run beside them rather than after.
+const LONG = ['touch-play.test.mjs', 'demo-parity.test.mjs'];
+const rank = (f) => (LONG.includes(f) ? LONG.indexOf(f) : LONG.length);
+const files = fs.readdirSync(here).filter((f) => f.endsWith('.test.mjs') && (!only.length || only.some((o) => f.includes(o))))
+  .sort((a, b) => rank(a) - rank(b) || a.localeCompare(b))
   .map((f) => path.join(here, f));
-// The long touch play sets the pace; the short files run beside it.
 const concurrency = process.env.WOBBLEBUS_WEB_JOBS || '4';
 const started = Date.now();
 const child = spawn(process.execPath, ['--test', `--test-concurrency=${concurrency}`, '--test-reporter=spec', ...files], {

@@ -208,7 +208,10 @@ async function play(device) {
       assert.ok(boxDifference(after, garden, spot) < 25, `${device.name}: house piece ${n} was taken by pool ${device.pools[n]}`);
     }
     const chosen = [...new Set(device.pools.map((i) => COLOURS[i]))];
-    const unchosen = COLOURS.filter((c, i) => !chosen.includes(c) && c !== colour && c !== 'white');
+    // A colour no piece took is nowhere in the house (white aside: the fence and the clouds are
+    // near it). The waiting bus of the package's colour leaves the house half a second in.
+    const unchosen = COLOURS.filter((c) => !chosen.includes(c) && c !== 'white');
+    assert.ok(unchosen.length > 0, `${device.name}: the pools chosen leave a colour out`);
     const houseBox = [AT.house[0] - 270, -420, AT.house[0] + 270, 420];
     await until(`the house in ${chosen.join(', ')}`, (s) => chosen.every((c) => shareNear(s, houseBox, TINT[c], 14) > 0.002)
       && unchosen.every((c) => shareNear(s, houseBox, TINT[c], 14) < 0.0005), 30000);
@@ -323,6 +326,6 @@ function checkPainting(device, map, downloaded, picture) {
   assert.equal(yellowLeft, 0, `${device.name}: nothing painted where no stroke went`);
 }
 
-test('touch play on a phone and a tablet', { timeout: 280000, concurrency: true }, async (t) => {
-  await Promise.all(DEVICES.map((d) => t.test(`${d.name} ${d.viewport.width}x${d.viewport.height} at ${d.scale}x, the ${PACKAGES[d.packageNum]} bus`, { timeout: 270000 }, () => play(d))));
+test('touch play on a phone and a tablet', { timeout: 420000, concurrency: true }, async (t) => {
+  await Promise.all(DEVICES.map((d) => t.test(`${d.name} ${d.viewport.width}x${d.viewport.height} at ${d.scale}x, the ${PACKAGES[d.packageNum]} bus`, { timeout: 400000 }, () => play(d))));
 });

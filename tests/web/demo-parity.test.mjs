@@ -106,8 +106,52 @@ function traceLines(bytes, outDir) {
   });
 }
 
+// The comparison is only as good as the PNG reader: Chromium's own decoder reads the same files
+// (the desktop's use filters 1 to 4, the browser's filter 0 with alpha).
+async function chromiumDecodes(pngs) {
+  const browser = await launch();
+  try {
+    const page = await browser.context.newPage();
+    const out = [];
+    for (const bytes of pngs) {
+      const rgba = await page.evaluate(async (b64) => {
+        const img = new Image();
+        img.src = 'data:image/png;base64,' + b64;
+        await img.decode();
+        const c = document.createElement('canvas');
+        c.width = img.naturalWidth;
+        c.height = img.naturalHeight;
+        const ctx = c.getContext('2d', { colorSpace: 'srgb' });
+        ctx.drawImage(img, 0, 0);
+        const d = ctx.getImageData(0, 0, c.width, c.height).data;
+        let s = '';
+        for (let i = 0; i < d.length; i += 0x8000) s += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));
+        return { width: c.width, height: c.height, b64: btoa(s) };
+      }, Buffer.from(bytes).toString('base64'));
+      out.push({ ...rgba, data: Buffer.from(rgba.b64, 'base64') });
+    }
+    return out;
+  } finally {
+    await browser.close();
+  }
+}
+
 test('the headless demo in the browser matches the desktop demo', { timeout: 240000 }, async (t) => {
   const [desktop, web] = await Promise.all([desktopDemo(), browserDemo()]);
+
+  await t.test('the PNG reader reads both builds\' screenshots as Chromium does', async () => {
+    const picked = [desktop['03_title.png'], web['03_title.png']];
+    const theirs = await chromiumDecodes(picked);
+    picked.forEach((bytes, k) => {
+      const ours = decodePng(bytes);
+      assert.deepEqual([ours.width, ours.height], [theirs[k].width, theirs[k].height]);
+      let wrong = 0;
+      for (let i = 0; i < ours.width * ours.height; ++i) {
+        for (let c = 0; c < ours.channels; ++c) if (ours.data[i * ours.channels + c] !== theirs[k].data[i * 4 + c]) ++wrong;
+      }
+      assert.equal(wrong, 0, `${k ? 'the browser' : 'the desktop'}'s 03_title.png: every channel as Chromium reads it`);
+    });
+  });
 
   const names = (files) => Object.keys(files).map(normalName).sort();
   assert.deepEqual(names(web), names(desktop), 'the same files');

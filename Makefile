@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
 .PHONY: all setup configure build game run demo test bench check-scene install deb check-deb-chroot screenshots clean \
-  web web-run test-web
+  web web-run test-web bench-web
 
 all: build
 
@@ -97,6 +97,9 @@ fuzz-ci: fuzz-build
 
 bench: build
 	@$(BUILD)/wobblebus_bench
+
+bench-web: web
+	@node bench/web/bench.mjs $(WEB_BUILD)/site $(BUILD)/wobblebus
 
 # PREFIX=/usr for a system install; DESTDIR stages it elsewhere.
 install: configure

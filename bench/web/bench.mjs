@@ -112,12 +112,16 @@ function table(head, rows) {
   return [line(all[0]), '  ' + widths.map((w) => '-'.repeat(w)).join('  '), ...all.slice(1).map(line)].join('\n');
 }
 
+// Set once a signal asked the run to stop: what is cut off then is no figure to print.
+let exiting = false;
 function say(text) {
-  process.stdout.write(text + '\n');
+  if (!exiting) process.stdout.write(text + '\n');
 }
 function progress(text) {
-  process.stderr.write(`  … ${text}\n`);
+  if (!exiting) process.stderr.write(`  … ${text}\n`);
 }
+// Playwright's messages carry the browser's whole log after the first line.
+const firstLine = (e) => String(e?.message || e).split('\n')[0];
 
 // ---- the browser --------------------------------------------------------------------------------
 const FLAGS = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
@@ -363,7 +367,7 @@ async function sectionPacing(ctx) {
     try {
       runs.push(await withTimeout(tourOnce(ctx, device, rate), 20 * 60, `the tour on the ${device.name}`));
     } catch (e) {
-      runs.push({ device: device.name, rate, error: String(e.message || e) });
+      runs.push({ device: device.name, rate, error: firstLine(e) });
     }
   }
   say(`\n3. Frame pacing in the real game played by touch — animation-frame intervals recorded in the page; ` +
@@ -479,7 +483,7 @@ async function browserScript(ctx, scriptArgs) {
     await page.goto(`${server.url}?script=bench_screens&size=1920x1080&lang=en`, { waitUntil: 'commit' });
     const end = await waitPhase(page, ['ended', 'failed'], 1200);
     if (end.phase !== 'ended' || end.code !== 0) {
-      throw new Error(`bench_screens ${end.phase} with code ${end.code} ${JSON.stringify(end.error)} ${errors.slice(-3).join(' | ')}` +
+      throw new Error(`bench_screens ${end.phase} with code ${end.code}${end.error ? ` ${JSON.stringify(end.error)}` : ''} ${errors.slice(-3).join(' | ')}` +
         ' (a site built before tests/web/scripts/bench_screens.json existed does not have it: run make web)');
     }
     return await page.evaluate(() => {
@@ -563,7 +567,8 @@ async function main() {
     return 2;
   }
   if (opts.help) {
-    process.stdout.write(fs.readFileSync(fileURLToPath(import.meta.url), 'utf8').split('\n').slice(1, 14).map((l) => l.replace(/^\/\/ ?/, '')).join('\n') + '\n');
+    process.stdout.write(fs.readFileSync(fileURLToPath(import.meta.url), 'utf8').split('\n').slice(1)
+      .filter((l, i, all) => all.slice(0, i + 1).every((x) => x.startsWith('//'))).map((l) => l.replace(/^\/\/ ?/, '')).join('\n') + '\n');
     return 0;
   }
   for (const f of ['index.html', 'wobblebus.js', 'wobblebus.wasm', 'wobblebus.data']) {
@@ -601,7 +606,7 @@ async function main() {
       return await withTimeout(Promise.resolve().then(fn), seconds, `section ${name}`);
     } catch (e) {
       failures.push(name);
-      say(`\n[${name}] not measured: ${e.message || e}`);
+      say(`\n[${name}] not measured: ${firstLine(e)}`);
       await closeEverything();
       return undefined;
     }
@@ -624,6 +629,7 @@ async function main() {
     (over.length ? ` — over: ${over.map(([n]) => n).join('; ')}` : '') +
     (na.length ? ` — not measured: ${na.map(([n]) => n).join('; ')}` : ''));
   results.verdicts = verdicts;
+  if (exiting) return 130;
   fs.writeFileSync(path.join(opts.out, 'bench.json'), JSON.stringify(results, (k, v) => (k === 'encoded' ? undefined : v), 1));
   say(`Figures in ${path.join(opts.out, 'bench.json')}; the tour's screenshots beside it.`);
   return failures.length ? 1 : 0;
@@ -634,7 +640,6 @@ process.on('unhandledRejection', (e) => {
   process.stderr.write(`bench-web: unhandled: ${e?.message || e}\n`);
 });
 
-let exiting = false;
 for (const signal of ['SIGINT', 'SIGTERM']) {
   process.on(signal, async () => {
     if (exiting) return;

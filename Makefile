@@ -35,7 +35,10 @@ demo: game
 check-scene: game
 	@$(BUILD)/wobblebus --check-scene
 
-test: build web
+# The desktop and the browser builds side by side: the browser libraries' configure steps are
+# serial and leave cores to the desktop's compiler.
+test: setup
+	@$(MAKE) --no-print-directory -j2 build web
 	@cd $(BUILD) && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ctest --output-on-failure -j $(JOBS) --timeout 600
 	@$(MAKE) --no-print-directory test-web-only
 

@@ -4,6 +4,7 @@
 // any test fails.
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -32,7 +33,8 @@ const rank = (f) => (LONG.includes(f) ? LONG.indexOf(f) : LONG.length);
 const files = fs.readdirSync(here).filter((f) => f.endsWith('.test.mjs') && (!only.length || only.some((o) => f.includes(o))))
   .sort((a, b) => rank(a) - rank(b) || a.localeCompare(b))
   .map((f) => path.join(here, f));
-const concurrency = process.env.WOBBLEBUS_WEB_JOBS || '4';
+// Each file drives its own Chromium: on a machine of few cores, one at a time.
+const concurrency = process.env.WOBBLEBUS_WEB_JOBS || String(Math.max(1, Math.min(4, Math.floor(os.availableParallelism() / 2))));
 const started = Date.now();
 const child = spawn(process.execPath, ['--test', `--test-concurrency=${concurrency}`, '--test-reporter=spec', ...files], {
   stdio: 'inherit',

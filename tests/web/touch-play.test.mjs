@@ -2,6 +2,7 @@
 // games to its celebration, and back, with touch taps and drags only. Where things are comes
 // from the scene (assets/scene/*.json: canvas units of the 1920 x 1080 reference view, origin at
 // the centre); what the screen shows is read from screenshots by colour.
+import os from 'node:os';
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -13,7 +14,11 @@ import { viewMapping } from './lib/view.mjs';
 import { touchDriver } from './lib/touch.mjs';
 import { pageShot, unitsPicture } from './lib/screen.mjs';
 import { near } from './lib/colours.mjs';
+
 import { decodePng } from './lib/png.mjs';
+
+// Waits on a machine of few cores are longer (see the test at the end).
+const SLOW = os.availableParallelism() < 6 ? 3 : 1;
 
 const scene = (name) => JSON.parse(fs.readFileSync(path.join(REPO, 'assets/scene', name), 'utf8'));
 const hex = (h) => [1, 3, 5].map((i) => parseInt(h.slice(i, i + 2), 16));
@@ -119,7 +124,7 @@ async function play(device) {
       return s;
     };
     // Polls screenshots until check(shot) holds; returns that shot.
-    const until = async (what, check, timeout = 20000) => {
+    const until = async (what, check, timeout = 20000 * SLOW) => {
       try {
         return await waitFor(async () => {
           const s = await shot();
@@ -135,7 +140,7 @@ async function play(device) {
       }
     };
     // Until the screen, changed from `from`, holds still for a moment.
-    const settled = async (what, from, bx = [-960, -540, 960, 540], timeout = 20000) => {
+    const settled = async (what, from, bx = [-960, -540, 960, 540], timeout = 20000 * SLOW) => {
       let previous = null;
       return until(what, (s) => {
         const moved = boxDifference(s, from, bx) > 6;
@@ -272,9 +277,15 @@ async function play(device) {
     const painted = await shot();
     await finger.tap(at(AT.camera));
     await settled('the picture in its popup', painted, box(AT.popupOk, 200, 100), 10000);
-    const download = page.waitForEvent('download', { timeout: 15000 });
-    await finger.tap(at(AT.popupOk));
-    const file = await download;
+    // A slow machine may still be bringing the popup in (its button takes no tap until then):
+    // OK again after a while, until the picture arrives. Once taken, the download follows at once.
+    let file = null;
+    for (let attempt = 0; attempt < 6 && !file; ++attempt) {
+      const download = page.waitForEvent('download', { timeout: 4000 }).catch(() => null);
+      await finger.tap(at(AT.popupOk));
+      file = await download;
+    }
+    assert.ok(file, `${device.name}: OK on the popup hands the painting to the browser as a download`);
     const picture = await waitFor(() => page.evaluate(() => {
       const p = window.wobblebusLastPicture;
       return p ? { name: p.name, bytes: Array.from(p.bytes) } : null;
@@ -326,6 +337,13 @@ function checkPainting(device, map, downloaded, picture) {
   assert.equal(yellowLeft, 0, `${device.name}: nothing painted where no stroke went`);
 }
 
-test('touch play on a phone and a tablet', { timeout: 420000, concurrency: true }, async (t) => {
-  await Promise.all(DEVICES.map((d) => t.test(`${d.name} ${d.viewport.width}x${d.viewport.height} at ${d.scale}x, the ${PACKAGES[d.packageNum]} bus`, { timeout: 400000 }, () => play(d))));
+// On a machine of few cores the two devices play one after the other, and every wait is longer:
+// two browsers drawing a 3x phone's and a 2x tablet's pixels side by side starve each other there.
+test('touch play on a phone and a tablet', { timeout: 420000 * SLOW * 2, concurrency: true }, async (t) => {
+  const name = (d) => `${d.name} ${d.viewport.width}x${d.viewport.height} at ${d.scale}x, the ${PACKAGES[d.packageNum]} bus`;
+  if (SLOW > 1) {
+    for (const d of DEVICES) await t.test(name(d), { timeout: 400000 * SLOW }, () => play(d));
+  } else {
+    await Promise.all(DEVICES.map((d) => t.test(name(d), { timeout: 400000 }, () => play(d))));
+  }
 });

@@ -33,10 +33,10 @@ const rank = (f) => (LONG.includes(f) ? LONG.indexOf(f) : LONG.length);
 const files = fs.readdirSync(here).filter((f) => f.endsWith('.test.mjs') && (!only.length || only.some((o) => f.includes(o))))
   .sort((a, b) => rank(a) - rank(b) || a.localeCompare(b))
   .map((f) => path.join(here, f));
-// Each file drives its own Chromium: on a machine of few cores, one at a time.
-const concurrency = process.env.WOBBLEBUS_WEB_JOBS || String(Math.max(1, Math.min(4, Math.floor(os.availableParallelism() / 2))));
+// Each file drives its own Chromium, one at a time: side by side they starved the touch play.
+const concurrency = process.env.WOBBLEBUS_WEB_JOBS || '1';
 const started = Date.now();
-const child = spawn(process.execPath, ['--test', `--test-concurrency=${concurrency}`, '--test-reporter=spec', ...files], {
+const child = spawn(process.execPath, ['--test', `--test-concurrency=${concurrency}`, ...files], {
   stdio: 'inherit',
   env: { ...process.env, WOBBLEBUS_SITE: siteDir },
 });

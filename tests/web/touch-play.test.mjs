@@ -17,8 +17,8 @@ import { near } from './lib/colours.mjs';
 
 import { decodePng } from './lib/png.mjs';
 
-// Waits on a machine of few cores are longer (see the test at the end).
-const SLOW = os.availableParallelism() < 6 ? 3 : 1;
+// Waits are long: a slow or busy machine draws these pixel counts at a few frames a second.
+const SLOW = 3;
 
 const scene = (name) => JSON.parse(fs.readFileSync(path.join(REPO, 'assets/scene', name), 'utf8'));
 const hex = (h) => [1, 3, 5].map((i) => parseInt(h.slice(i, i + 2), 16));
@@ -337,13 +337,10 @@ function checkPainting(device, map, downloaded, picture) {
   assert.equal(yellowLeft, 0, `${device.name}: nothing painted where no stroke went`);
 }
 
-// On a machine of few cores the two devices play one after the other, and every wait is longer:
-// two browsers drawing a 3x phone's and a 2x tablet's pixels side by side starve each other there.
-test('touch play on a phone and a tablet', { timeout: 420000 * SLOW * 2, concurrency: true }, async (t) => {
+// The two devices play one after the other: two browsers drawing a 3x phone's and a 2x tablet's
+// pixels side by side, beside the other test files, starve each other and miss their waits. On a
+// slow machine every wait is long enough too.
+test('touch play on a phone and a tablet', { timeout: 420000 * SLOW * 2 }, async (t) => {
   const name = (d) => `${d.name} ${d.viewport.width}x${d.viewport.height} at ${d.scale}x, the ${PACKAGES[d.packageNum]} bus`;
-  if (SLOW > 1) {
-    for (const d of DEVICES) await t.test(name(d), { timeout: 400000 * SLOW }, () => play(d));
-  } else {
-    await Promise.all(DEVICES.map((d) => t.test(name(d), { timeout: 400000 }, () => play(d))));
-  }
+  for (const d of DEVICES) await t.test(name(d), { timeout: 400000 * SLOW }, () => play(d));
 });

@@ -1,15 +1,21 @@
 """The spoken lines: colour names, the shape game's tutorial and praise, and the buses' names,
-spoken by espeak-ng with a bright, child-friendly voice, in English and in Korean (a Korean
-device plays audio/ko/<ID> where it exists)."""
+in English and in Korean (a Korean device plays audio/ko/<ID> where it exists). English is
+festival's HTS voice, raised a little with sox for a bright, friendly sound; Korean is espeak-ng
+(Debian has no other Korean voice)."""
 
 COLOURS = ["yellow", "red", "blue", "green", "white"]
 PACKAGES = ["tuvak", "orvel", "quindo", "sabrel", "fennik"]
 
-# espeak-ng: a young female variant, high pitch, a little slower than normal speech.
-VOICE = "en-us+f3"
-PITCH = 72
-SPEED = 135
-AMPLITUDE = 150
+# festival: the HTS voice, a touch slower than it speaks by itself, then sox lifts its pitch and
+# brightens it. More lift than this makes the words harder to hear (tools/sounds/check_voice).
+VOICE = "cmu_us_slt_arctic_hts"
+DURATION_STRETCH = 1.1
+PITCH_CENTS = 60
+BRIGHTEN = ["treble", "+3", "3000"]
+
+# Every spoken line is levelled to this speech level (dBFS over its voiced 20 ms frames), so no
+# line is louder than the others.
+SPEECH_LEVEL_DB = -20.0
 
 
 def lines():
@@ -25,10 +31,13 @@ def lines():
     return out
 
 
-# Korean: espeak-ng's Korean voice with the same young variant and pitch; a touch quicker,
-# because the Korean lines have more syllables than the English ones.
+# Korean: espeak-ng's Korean voice with a young variant; high but not squeaky, a little slower
+# than its default with a short gap between words, so a child hears each syllable.
 KO_VOICE = "ko+f3"
-KO_SPEED = 150
+KO_PITCH = 66
+KO_SPEED = 140
+KO_WORD_GAP = 2  # in 10 ms
+KO_AMPLITUDE = 150
 
 # Colour -> (the name a child says, the adjective before a noun, the "so yellow!" praise).
 KO_COLOURS = {

@@ -138,6 +138,9 @@ void GameManager::OpenGame(int gameNum) {
 void GameManager::ReStartGame() {
     GameBase* game = CurrentGame("ReStartGame");
     if (!game) return;
+    // The game's own music first: "SelectBGM" must not play beside it.
+    constexpr const char* kGameMusic[] = {"Game1BGM", "Game2BGM", "Game3BGM"};  // by GameType
+    SoundManager::StopAudio(kGameMusic[static_cast<std::size_t>(_GameType)]);
     SoundManager::PlayBGM("SelectBGM");
     game->Close();
     game->Init();

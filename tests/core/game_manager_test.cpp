@@ -45,16 +45,23 @@ TEST_F(CoreTest, OpenGameSetsTheGameBeforeItsInitShowsHomeAndThePackageBackgroun
     EXPECT_TRUE(gm->BG->sprite);
 }
 
-TEST_F(CoreTest, ReStartGamePlaysTheSelectionMusicThenClosesAndInitsTheSameGame) {
+TEST_F(CoreTest, ReStartGameStopsTheGamesMusicPlaysTheSelectionMusicThenClosesAndInitsTheSameGame) {
     Build();
     gm->SelectPackage(PackageType::orvel);
     gm->OpenGame(0);
     Clear();
     gm->ReStartGame();
     EXPECT_EQ(calls, (std::vector<std::string>{"game0.Close", "game0.Init"}));
-    EXPECT_EQ(Sounds(), std::vector<std::string>{"bgm SelectBGM"});
+    EXPECT_EQ(Sounds(), (std::vector<std::string>{"stop Game1BGM", "bgm SelectBGM"}));
     gm->CloseGame();
     EXPECT_EQ(calls.back(), "game0.Close");
+
+    gm->OpenGame(1);
+    Clear();
+    gm->ReStartGame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"game1.Close", "game1.Init"}));
+    // "SelectBGM" still plays from the first restart, and music that plays is left alone.
+    EXPECT_EQ(Sounds(), std::vector<std::string>{"stop Game2BGM"});
 }
 
 TEST_F(CoreTest, OperationsThatWouldReachAMissingGameLogAndDoNothing) {

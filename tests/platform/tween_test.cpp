@@ -170,6 +170,43 @@ TEST_F(TweenTest, PingPongGoesThereAndBackUntilStopped) {
     ExpectNear(obj.Position(), stoppedAt);
 }
 
+// A pulse started again while it runs (a button made ready twice, a pen tapped twice) keeps
+// swinging over its whole range; taking over from where it was would shrink it each time.
+TEST_F(TweenTest, TheSameLoopStartedAgainWhileItRunsLeavesTheRunningOneAlone) {
+    const Tween::Id first = Tween::ScaleTo(obj, {2, 2, 2}, 0.5f, {.pingPong = true, .space = Space::Local});
+    Seconds(0.3f);
+    const Tween::Id again = Tween::ScaleTo(obj, {2, 2, 2}, 0.5f, {.pingPong = true, .space = Space::Local});
+    EXPECT_EQ(again, first) << "the running one answers for it";
+    const float scales[] = {2, 1.5f, 1, 1.5f, 2};  // from 0.5 s on, every quarter second
+    Seconds(0.2f);
+    for (const float s : scales) {
+        ExpectNear(obj.LocalScale(), {s, s, s});
+        Seconds(0.25f);
+    }
+    Tween::Stop(obj, again);
+    EXPECT_FALSE(Tween::IsTweening(obj));
+
+    // A bob moved by an offset does not creep along when started again half-way.
+    Tween::MoveBy(obj, {0, 1, 0}, 0.5f, {.pingPong = true});
+    Seconds(0.25f);
+    Tween::MoveBy(obj, {0, 1, 0}, 0.5f, {.pingPong = true});
+    Seconds(0.25f);
+    EXPECT_NEAR(obj.Position().y, 1, kTol);
+    Seconds(0.5f);
+    EXPECT_NEAR(obj.Position().y, 0, kTol);
+    Tween::Stop(obj);
+
+    // Another loop on the property still takes it over from where it is.
+    obj.SetLocalScale({1, 1, 1});
+    Tween::ScaleTo(obj, {2, 2, 2}, 0.5f, {.pingPong = true});
+    Seconds(0.25f);
+    Tween::ScaleTo(obj, {3, 3, 3}, 0.5f, {.pingPong = true});
+    Seconds(0.5f);
+    ExpectNear(obj.LocalScale(), {3, 3, 3});
+    Seconds(0.5f);
+    EXPECT_NEAR(obj.LocalScale().x, 1.5f, 0.05f) << "back where it took over, within a frame";
+}
+
 TEST_F(TweenTest, StopLeavesEveryValueWhereItIsAndOnlyForThatObject) {
     GameObject& other = parent.CreateChild("Other");
     auto& image = obj.AddComponent<Image>();

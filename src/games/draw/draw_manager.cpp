@@ -183,7 +183,9 @@ Sequence DrawManager::Co_OpenResult() {
     if (!gm) co_return;
     gm->FunctionBtnActive(false);
     gm->SetButtonInActive(true);
+    resultPending_ = true;
     co_await Wait::Seconds{RESULT_DELAY};
+    resultPending_ = false;
     if (GameManager* later = GameManager::Instance()) later->StartSequence(later->Co_ResultAniStart());
 }
 
@@ -201,7 +203,14 @@ void DrawManager::Close() {
         if (GameObject* holder = Pens[0]->gameObject().Parent(); holder && !holder->ActiveSelf()) ActivePenUI(true);
     }
     if (_ScreenShotTex) DiscardScreenShot("Close");
-    if (GameManager* gm = GameManager::Instance()) gm->RemoveAllFX();
+    if (GameManager* gm = GameManager::Instance()) {
+        gm->RemoveAllFX();
+        if (resultPending_) {
+            gm->FunctionBtnActive(true);
+            gm->SetButtonInActive(false);
+        }
+    }
+    resultPending_ = false;
 }
 
 void DrawManager::OnClickBackBtn() {

@@ -100,4 +100,7 @@ private:
     // One capture a picture: a second tap while the flash runs would photograph the first
     // capture's popup, and a tap after OK or cancel would open a popup over the celebration.
     bool _CameraUsed = false;
+    // The closing has locked the buttons and not yet handed over to the celebration: a close
+    // gives them back.
+    bool resultPending_ = false;
 };

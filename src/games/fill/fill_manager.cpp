@@ -288,6 +288,7 @@ Sequence FillManager::Co_OpenResult() {
     if (GameManager* gm = GameManager::Instance()) {
         gm->FunctionBtnActive(false);
         gm->SetButtonInActive(true);
+        resultPending_ = true;
     }
     GameObject* sample = ColorImage ? &ColorImage->gameObject() : nullptr;
     if (sample && PartsObj) {
@@ -307,6 +308,7 @@ Sequence FillManager::Co_OpenResult() {
         Tween::Stop(*sample);
         sample->SetLocalScale({1, 1, 1});
     }
+    resultPending_ = false;
     if (GameManager* gm = GameManager::Instance()) gm->StartSequence(gm->Co_ResultAniStart());
 }
 
@@ -316,7 +318,14 @@ void FillManager::Close() {
     // Hiding ends every sequence started here: the opening, its sounds, the markers, the closing.
     gameObject().SetActive(false);
     SetShown(SelectPictureObj, false);
-    if (GameManager* gm = GameManager::Instance()) gm->RemoveAllFX();
+    if (GameManager* gm = GameManager::Instance()) {
+        gm->RemoveAllFX();
+        if (resultPending_) {
+            gm->FunctionBtnActive(true);
+            gm->SetButtonInActive(false);
+        }
+    }
+    resultPending_ = false;
     if (PartsObj) Tween::Stop(*PartsObj);
     if (ColorImage) Tween::Stop(ColorImage->gameObject());
     DestroyParts();

@@ -94,4 +94,7 @@ private:
     std::vector<SpriteRenderer*> _PartList;
     std::int32_t _CurrentPartNum = 0;
     StageData _StageData;
+    // The closing has locked the buttons and not yet handed over to the celebration: a close
+    // gives them back.
+    bool resultPending_ = false;
 };

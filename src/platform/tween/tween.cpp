@@ -69,6 +69,11 @@ bool IsTweening(const GameObject& obj) { return obj.scene().System<TweenSystem>(
 
 Tween::Id TweenSystem::Add(GameObject& obj, Property prop, Kind kind, std::array<float, 4> target, float time,
                            TweenOptions o) {
+    if (o.pingPong)
+        for (const Running& r : tweens_)
+            if (!r.done && r.alive && r.obj == &obj && r.prop == prop && r.kind == kind && r.target == target &&
+                r.time == time && r.opt == o)
+                return r.id;
     Running t{nextId_++, &obj, Ref<GameObject>(&obj), prop, kind, {}, {}, target, time, o, o.delay};
     tweens_.push_back(t);
     return t.id;

@@ -16,6 +16,7 @@ struct TweenOptions {
     Ease ease = Ease::Linear;
     bool pingPong = false;  // to the target, back, again, until stopped
     Space space = Space::World;
+    bool operator==(const TweenOptions&) const = default;
 };
 
 enum class TweenProperty { Position, Scale, Rotation, Color };
@@ -36,6 +37,9 @@ struct Recipe {
 // The easing curves, t in [0, 1].
 float Evaluate(Ease ease, float t);
 
+// A ping-pong loop asked for again while the same loop (property, target, time and options) runs
+// on the object leaves the running one alone and returns its id: taking over from where it had
+// got to would narrow the swing with every start.
 Id MoveTo(GameObject& obj, Vec3 target, float time, TweenOptions o = {});
 Id MoveBy(GameObject& obj, Vec3 offset, float time, TweenOptions o = {});  // along the object's own axes, world units
 Id ScaleTo(GameObject& obj, Vec3 target, float time, TweenOptions o = {});

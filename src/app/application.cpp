@@ -13,6 +13,7 @@
 #include "platform/scene/camera.h"
 #include "platform/device/device.h"
 #include "platform/device/launch_clock.h"
+#include "platform/device/network.h"
 #include "platform/base/trace.h"
 #include "platform/window/display.h"
 #include "platform/window/event_pump.h"
@@ -205,7 +206,11 @@ int Application::RunWindow() {
     // A build without a real player (the browser's, for now) has no clips either.
     if (options_.network) Device::SetNetworkReachable(*options_.network);
     else if (!settings.rewardClips || !Video::RealPlayerAvailable()) Device::SetNetworkReachable(false);
-    else Device::ClearNetworkOverride();
+    else {
+        Device::ClearNetworkOverride();
+        // A route alone is not a way to the service: its name must resolve too.
+        Device::SetHostResolver(Network::SystemResolver());
+    }
     Video::UseMpv(true);
     Renderer::Options ro;
     // Slow rasters are kept for the next start; headless runs keep none and leave nothing behind.
@@ -321,7 +326,7 @@ int Application::RunWindowScript(const nlohmann::json& script, const std::functi
 
 int Application::RunScript(const std::filesystem::path& scriptPath) {
     Device::SetNetworkReachable(options_.network.value_or(false));
-    Video::UseFake(options_.videoBegin);
+    Video::UseFake(options_.videoBegin, options_.videoFail);
     std::optional<nlohmann::json> script;
     if (!options_.timeStart) {
         std::string error;

@@ -4,10 +4,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/clip_check.h"
 #include "app/register_all.h"
 #include "app/script_runner.h"
 #include "app/settings.h"
 #include "app/trace_writer.h"
+#include "core/youtube_list.h"
 #include "platform/gallery/gallery.h"
 #include "platform/audio/audio.h"
 #include "platform/scene/camera.h"
@@ -156,6 +158,7 @@ int Application::Run() {
     if (!options_.lang.empty()) Device::SetLanguage(options_.lang);
     switch (options_.mode) {
         case Options::Mode::CheckScene: return CheckScene();
+        case Options::Mode::CheckClips: return CheckClips();
         case Options::Mode::Window: return RunWindow();
         case Options::Mode::Headless: return RunScript(options_.script);
         case Options::Mode::Demo: {
@@ -180,6 +183,14 @@ int Application::CheckScene() {
     if (!problems.empty()) return 1;
     std::printf("scene ok: %s\n", (state_->assets / options_.scene).c_str());
     return 0;
+}
+
+int Application::CheckClips() {
+    // The links as a window run reads them: the user's settings, else the shipped, else the built-in.
+    Resources::SetRoot(state_->assets);
+    YoutubeList links;
+    links.ReadSettings();
+    return ::CheckClips(links.URL_List, options_.network, stdout);
 }
 
 int Application::RunWindow() {

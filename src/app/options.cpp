@@ -21,6 +21,7 @@ const char* UsageText() {
            "           --redraw changed|whole|every\n"
            "       wobblebus --demo [--out DIR]       headless demo through every screen\n"
            "       wobblebus --check-scene [--assets DIR]\n"
+           "       wobblebus --check-clips [--network on|off]   the yt-dlp in use; whether the first clip loads\n"
            "       wobblebus --time-start [--headless]   seconds from launch to the first drawn frame\n";
 }
 
@@ -52,6 +53,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.timeStart = true;
         } else if (a == "--check-scene") {
             o.mode = Options::Mode::CheckScene;
+        } else if (a == "--check-clips") {
+            o.mode = Options::Mode::CheckClips;
         } else if (a == "--script") {
             if (!value(o.script)) return fail("--script needs a file");
         } else if (a == "--seed") {
@@ -107,8 +110,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             return fail("unknown option " + a);
         }
     }
-    if (o.timeStart && (!o.script.empty() || o.mode == Options::Mode::Demo || o.mode == Options::Mode::CheckScene))
-        return fail("--time-start starts the game alone, without --script, --demo or --check-scene");
+    if (o.timeStart && (!o.script.empty() || o.mode == Options::Mode::Demo || o.mode == Options::Mode::CheckScene ||
+                        o.mode == Options::Mode::CheckClips))
+        return fail("--time-start starts the game alone, without --script, --demo, --check-scene or --check-clips");
     if (o.mode == Options::Mode::Headless && o.script.empty() && !o.timeStart) return fail("--headless needs --script");
     r.options = o;
     return r;

@@ -6,7 +6,7 @@
 #include <vector>
 
 struct Options {
-    enum class Mode { Window, Headless, Demo, CheckScene };
+    enum class Mode { Window, Headless, Demo, CheckScene, CheckClips };
     Mode mode = Mode::Window;
     std::string script;        // --script S (a path; relative to the working folder)
     std::uint32_t seed = 1;    // --seed N

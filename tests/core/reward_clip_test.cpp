@@ -208,6 +208,10 @@ TEST_P(ClipHost, TheCelebrationShowsTheClipOnlyWhenItsHostResolves) {
     Seconds(1.0f);  // the celebration began half a second after the game's closing
     ASSERT_TRUE(names->WaitAnswered(1));
     EXPECT_EQ(names->Asked(), (std::vector<std::string>{"youtu.be"})) << "the clip's own host, asked as the celebration starts";
+    // Its thread stores the answer just after: a little real time before the game time goes on.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (GetParam().resolves && !Device::HostReachable("youtu.be") && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     Seconds(5.0f);
     if (GetParam().resolves) {
         ASSERT_FALSE(Video().empty());
@@ -246,7 +250,12 @@ TEST_P(ClipFails, StepsBackThreeSecondsAfterTheFailure) {
     const FailCase& c = GetParam();
     Video::UseFake(c.beginAfter, c.failAfter);
     if (!c.failAfter) gm->YTList->ranURLList[0] = "https://example.com/clip?t=3";
-    gm->YoutubePlay();
+    // As a finished game gets there: the clip is played at the end of the celebration.
+    Device::SetNetworkReachable(true);
+    games[0]->StartSequence(games[0]->Co_OpenResult());
+    for (int i = 0; i < 60 * 10 && Video().empty(); ++i) Frame();
+    ASSERT_EQ(Video().size(), 1u);
+    ASSERT_EQ(Video()[0].op, "play");
     const int frames = static_cast<int>(std::lround((c.failsAt + 3.0f) * 60));
     for (int i = 0; i < frames - 2; ++i) Frame();
     EXPECT_TRUE(gm->YoutubePlaying()) << "the still picture shows for 3 s";
@@ -276,6 +285,7 @@ TEST_F(RewardClipTest, BackDuringTheStillPictureStepsBackOnce) {
     Video::UseFake(std::nullopt, 1.0f);
     gm->YoutubePlay();
     Seconds(2.0f);
+    ASSERT_EQ(gm->YTPlayer->CurrentPhase(), VideoPlayer::Phase::Failed);
     ASSERT_TRUE(gm->YoutubePlaying());
     buttons->OnClickBackBtn();
     Frame();

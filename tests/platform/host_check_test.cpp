@@ -57,6 +57,24 @@ private:
 
 using Answer = HostCheck::Answer;
 
+// The lookup's thread stores the resolver's answer just after it returns: a little real time.
+Answer Settled(HostCheck& check, const std::string& host) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    Answer a = check.Peek(host);
+    while (a == Answer::Unknown && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        a = check.Peek(host);
+    }
+    return a;
+}
+
+bool ReachableSoon(const std::string& host) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!Device::HostReachable(host) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return Device::HostReachable(host);
+}
+
 class HostCheckTest : public ::testing::Test {
 protected:
     HostCheck Make(std::shared_ptr<StandInResolver> r) {
@@ -71,9 +89,8 @@ TEST_F(HostCheckTest, AnswersWhatTheResolverSaysAndKeepsItAMinute) {
     EXPECT_EQ(check.Peek("youtu.be"), Answer::Unknown) << "never asked";
     check.Ask("youtu.be");
     check.Ask("nowhere.invalid");
-    ASSERT_TRUE(resolver->WaitAnswered(2));
-    EXPECT_EQ(check.Peek("youtu.be"), Answer::Resolves);
-    EXPECT_EQ(check.Peek("nowhere.invalid"), Answer::DoesNotResolve);
+    EXPECT_EQ(Settled(check, "youtu.be"), Answer::Resolves);
+    EXPECT_EQ(Settled(check, "nowhere.invalid"), Answer::DoesNotResolve);
     // Asked again within the minute: the kept answers, no new lookup.
     now += 59;
     check.Ask("youtu.be");
@@ -85,8 +102,7 @@ TEST_F(HostCheckTest, AnswersWhatTheResolverSaysAndKeepsItAMinute) {
     now += 1;
     EXPECT_EQ(check.Peek("youtu.be"), Answer::Unknown);
     check.Ask("youtu.be");
-    ASSERT_TRUE(resolver->WaitAnswered(3));
-    EXPECT_EQ(check.Peek("youtu.be"), Answer::Resolves);
+    EXPECT_EQ(Settled(check, "youtu.be"), Answer::Resolves);
     auto asked = resolver->Asked();  // the first two on threads side by side, in either order
     std::sort(asked.begin(), asked.end());
     EXPECT_EQ(asked, (std::vector<std::string>{"nowhere.invalid", "youtu.be", "youtu.be"}));
@@ -113,8 +129,7 @@ TEST_F(HostCheckTest, ALookupThatTakesLongerThanTwoSecondsCountsAsNo) {
         EXPECT_EQ(check.Peek("youtu.be"), Answer::DoesNotResolve);
         now += 10;
         check.Ask("youtu.be");
-        ASSERT_TRUE(resolver->WaitAnswered(2));
-        EXPECT_EQ(check.Peek("youtu.be"), Answer::Resolves);
+        EXPECT_EQ(Settled(check, "youtu.be"), Answer::Resolves);
     }
     // A check that goes away while its lookup hangs leaves the thread its own answer to write.
     auto hanging = std::make_shared<StandInResolver>(std::set<std::string>{}, true);
@@ -135,8 +150,8 @@ TEST(HostReachable, NeedsTheRouteAndTheNameOnceAResolverIsSet) {
     Device::SetHostResolver(resolver);
     Device::LookUpHost("youtu.be");
     Device::LookUpHost("m.youtube.com");
+    EXPECT_TRUE(ReachableSoon("youtu.be"));
     ASSERT_TRUE(resolver->WaitAnswered(2));
-    EXPECT_TRUE(Device::HostReachable("youtu.be"));
     EXPECT_FALSE(Device::HostReachable("m.youtube.com"));
     EXPECT_TRUE(Device::HostReachable("")) << "a local clip needs the route only";
     EXPECT_FALSE(Device::HostReachable("www.youtube.com")) << "not asked ahead: not known yet";

@@ -4,15 +4,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/clip_check.h"
 #include "app/register_all.h"
 #include "app/script_runner.h"
 #include "app/settings.h"
 #include "app/trace_writer.h"
+#include "core/youtube_list.h"
 #include "platform/gallery/gallery.h"
 #include "platform/audio/audio.h"
 #include "platform/scene/camera.h"
 #include "platform/device/device.h"
 #include "platform/device/launch_clock.h"
+#include "platform/device/network.h"
 #include "platform/base/trace.h"
 #include "platform/window/display.h"
 #include "platform/window/event_pump.h"
@@ -155,6 +158,7 @@ int Application::Run() {
     if (!options_.lang.empty()) Device::SetLanguage(options_.lang);
     switch (options_.mode) {
         case Options::Mode::CheckScene: return CheckScene();
+        case Options::Mode::CheckClips: return CheckClips();
         case Options::Mode::Window: return RunWindow();
         case Options::Mode::Headless: return RunScript(options_.script);
         case Options::Mode::Demo: {
@@ -181,6 +185,14 @@ int Application::CheckScene() {
     return 0;
 }
 
+int Application::CheckClips() {
+    // The links as a window run reads them: the user's settings, else the shipped, else the built-in.
+    Resources::SetRoot(state_->assets);
+    YoutubeList links;
+    links.ReadSettings();
+    return ::CheckClips(links.URL_List, options_.network, stdout);
+}
+
 int Application::RunWindow() {
     std::optional<nlohmann::json> script;
     if (!options_.script.empty()) {
@@ -205,7 +217,11 @@ int Application::RunWindow() {
     // A build without a real player (the browser's, for now) has no clips either.
     if (options_.network) Device::SetNetworkReachable(*options_.network);
     else if (!settings.rewardClips || !Video::RealPlayerAvailable()) Device::SetNetworkReachable(false);
-    else Device::ClearNetworkOverride();
+    else {
+        Device::ClearNetworkOverride();
+        // A route alone is not a way to the service: its name must resolve too.
+        Device::SetHostResolver(Network::SystemResolver());
+    }
     Video::UseMpv(true);
     Renderer::Options ro;
     // Slow rasters are kept for the next start; headless runs keep none and leave nothing behind.
@@ -321,7 +337,7 @@ int Application::RunWindowScript(const nlohmann::json& script, const std::functi
 
 int Application::RunScript(const std::filesystem::path& scriptPath) {
     Device::SetNetworkReachable(options_.network.value_or(false));
-    Video::UseFake(options_.videoBegin);
+    Video::UseFake(options_.videoBegin, options_.videoFail);
     std::optional<nlohmann::json> script;
     if (!options_.timeStart) {
         std::string error;

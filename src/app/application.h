@@ -33,6 +33,7 @@ private:
     // The end of a script's run: its error, the trace's last line, the lost pictures; the exit code.
     int FinishScript(const class ScriptRunner& runner, std::size_t failedSaves);
     int CheckScene();
+    int CheckClips();
     bool LoadScene();
     // --time-start: the seconds from launch to the first drawn frame, and to the steps before it.
     int ReportStart() const;

@@ -17,10 +17,11 @@ const char* UsageText() {
            "       wobblebus --script S               the game in a window, a script playing it at 60 frames a second\n"
            "       wobblebus --headless --script S    a scripted run without window or sound card\n"
            "           --seed N  --network on|off  --lang ko|en  --size WxH  --trace FILE\n"
-           "           --out DIR  --assets DIR  --scene FILE  --video-begin S|never\n"
+           "           --out DIR  --assets DIR  --scene FILE  --video-begin S|never  --video-fail S\n"
            "           --redraw changed|whole|every\n"
            "       wobblebus --demo [--out DIR]       headless demo through every screen\n"
            "       wobblebus --check-scene [--assets DIR]\n"
+           "       wobblebus --check-clips [--network on|off]   the yt-dlp in use; whether the first clip loads\n"
            "       wobblebus --time-start [--headless]   seconds from launch to the first drawn frame\n";
 }
 
@@ -52,6 +53,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.timeStart = true;
         } else if (a == "--check-scene") {
             o.mode = Options::Mode::CheckScene;
+        } else if (a == "--check-clips") {
+            o.mode = Options::Mode::CheckClips;
         } else if (a == "--script") {
             if (!value(o.script)) return fail("--script needs a file");
         } else if (a == "--seed") {
@@ -91,6 +94,13 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                     return fail("--video-begin needs seconds from 0 to 3600 or never");
                 o.videoBegin = s;
             }
+        } else if (a == "--video-fail") {
+            float s = 0;
+            if (!value(v)) return fail("--video-fail needs seconds from 0 to 3600");
+            const auto res = compat::from_chars(v.data(), v.data() + v.size(), s);
+            if (res.ec != std::errc{} || res.ptr != v.data() + v.size() || !std::isfinite(s) || s < 0 || s > 3600)
+                return fail("--video-fail needs seconds from 0 to 3600");
+            o.videoFail = s;
         } else if (a == "--scene") {
             if (!value(o.scene)) return fail("--scene needs a file");
         } else if (a == "--redraw") {
@@ -100,8 +110,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             return fail("unknown option " + a);
         }
     }
-    if (o.timeStart && (!o.script.empty() || o.mode == Options::Mode::Demo || o.mode == Options::Mode::CheckScene))
-        return fail("--time-start starts the game alone, without --script, --demo or --check-scene");
+    if (o.timeStart && (!o.script.empty() || o.mode == Options::Mode::Demo || o.mode == Options::Mode::CheckScene ||
+                        o.mode == Options::Mode::CheckClips))
+        return fail("--time-start starts the game alone, without --script, --demo, --check-scene or --check-clips");
     if (o.mode == Options::Mode::Headless && o.script.empty() && !o.timeStart) return fail("--headless needs --script");
     r.options = o;
     return r;

@@ -6,7 +6,7 @@
 #include <vector>
 
 struct Options {
-    enum class Mode { Window, Headless, Demo, CheckScene };
+    enum class Mode { Window, Headless, Demo, CheckScene, CheckClips };
     Mode mode = Mode::Window;
     std::string script;        // --script S (a path; relative to the working folder)
     std::uint32_t seed = 1;    // --seed N
@@ -20,6 +20,9 @@ struct Options {
     std::string scene = "scene.json";  // --scene FILE, relative to the assets folder
     // --video-begin S|never: headless, the clip's playback "begins" S seconds after a play.
     std::optional<float> videoBegin = 0.5f;
+    // --video-fail S: headless, the clip fails S seconds after a play: it cannot be loaded, or
+    // breaks off if it began before.
+    std::optional<float> videoFail;
     std::optional<bool> fullscreen;    // --fullscreen / --windowed (remembered in the settings)
     // --redraw changed|whole|every: headless frames draw what changed (when read), or are drawn
     // whole (the reference to compare with), or every frame draws what changed, as in a window.

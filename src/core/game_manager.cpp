@@ -16,6 +16,7 @@
 #include "platform/scene/scene.h"
 #include "platform/anim/skeleton_animation.h"
 #include "platform/base/trace.h"
+#include "platform/video/video_link.h"
 #include "platform/video/video_player.h"
 #include "sound/audio_object.h"
 #include "sound/sound_manager.h"
@@ -244,6 +245,9 @@ void GameManager::FunctionBtnChangeCanvas(bool main) {
 void GameManager::OpenResult() { StartSequence(Co_ResultAniStart()); }
 
 Sequence GameManager::Co_ResultAniStart() {
+    // Whether the clip's host resolves is asked now, in the background, for the end.
+    const std::string clipHost = NextClipHost();
+    Device::LookUpHost(clipHost);
     for (const char* music : {"Game1BGM", "Game2BGM", "Game3BGM"}) SoundManager::StopAudio(music);
     for (const char* sound : {"Result1", "Result2", "Result3"}) SoundManager::PlayAudio(sound);
 
@@ -273,7 +277,10 @@ Sequence GameManager::Co_ResultAniStart() {
     // This also stops this sequence; the rest of this step still runs.
     RemoveAllFX();
     if (ResultAni) ResultAni->gameObject().SetActive(false);
-    if (!Device::NetworkReachable()) {
+    const bool reachable = Device::HostReachable(clipHost);
+    // A router without a way out: a route, but the service's name does not resolve.
+    if (!reachable && Device::NetworkReachable()) Log::Info("GameManager: " + clipHost + " cannot be reached; no clip this time");
+    if (!reachable) {
         if (GameBase* game = CurrentGame("Co_ResultAniStart")) game->OnClickBackBtn();
     } else {
         YoutubePlay();
@@ -333,6 +340,25 @@ Sequence GameManager::Co_StopYoutube() {
     co_await Wait::Seconds{seconds};
     if (YTPlayer) YTPlayer->Stop();
     YoutubeFinish();
+}
+
+void GameManager::YoutubeLoadFailed() {
+    if (!_YoutubePalying) return;
+    // A clip that broke off after it began must not also step back when its play time is over.
+    StopAllSequences();
+    StartSequence(Co_YoutubeLoadFailed());
+}
+
+Sequence GameManager::Co_YoutubeLoadFailed() {
+    co_await Wait::Seconds{FAILED_CLIP_SECONDS};
+    YoutubeFinish();
+}
+
+std::string GameManager::NextClipHost() const {
+    if (!YTList) return {};
+    std::string why;
+    const auto link = ParseVideoLink(YTList->GetRandomURL(), why);
+    return link ? link->host : std::string();
 }
 
 void GameManager::YoutubeFinish() {

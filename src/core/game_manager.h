@@ -70,6 +70,7 @@ public:
         v.Operation("SetButtonInActive", &GameManager::SetButtonInActive);
         v.Operation("YoutubePlay", &GameManager::YoutubePlay);
         v.Operation("StopYoutube", &GameManager::StopYoutube);
+        v.Operation("YoutubeLoadFailed", &GameManager::YoutubeLoadFailed);
         v.Operation("YoutubeFinish", &GameManager::YoutubeFinish);
         v.Operation("YoutubeFinishGoHome", &GameManager::YoutubeFinishGoHome);
     }
@@ -115,9 +116,16 @@ public:
     Sequence Co_PlayFX(FXName name, Vec3 pos, float delay);
     void RemoveAllFX();
 
+    // How long the still picture of a clip that cannot be loaded shows before the game steps back.
+    static constexpr float FAILED_CLIP_SECONDS = 3.0f;
+
     void YoutubePlay();
     void StopYoutube();
     Sequence Co_StopYoutube();
+    // The video player, through a notification bound in the scene, when the clip cannot be
+    // loaded or breaks off: the game steps back as after a finished clip, FAILED_CLIP_SECONDS later.
+    void YoutubeLoadFailed();
+    Sequence Co_YoutubeLoadFailed();
     void YoutubeFinish();
     void YoutubeFinishGoHome();
 
@@ -141,6 +149,8 @@ private:
     void EmitState() const;
     void SetBG(const std::string& resourcePath);
     GameObject* VideoContainer() const;
+    // The host of the clip the next play takes; empty for a local file.
+    std::string NextClipHost() const;
 
     ::PackageType _PackageType = ::PackageType::NONE;
     ::GameType _GameType = ::GameType::NONE;

@@ -28,13 +28,14 @@ public:
     }
 
     void Init();
+    // Only the links from the settings, as Init reads them first.
+    void ReadSettings();
     std::string GetRandomURL() const;
     int GetRandomTime() const;
     void NextURL();
     int CurIndex() const { return _CurIndex; }
 
 private:
-    void ReadSettings();
     bool TrySettings(const std::filesystem::path& file, bool logMissing);
 
     int _CurIndex = 0;

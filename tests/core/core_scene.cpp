@@ -237,6 +237,7 @@ void CoreTest::Build(const std::string& celebrationSkeleton) {
     playerObj.AddComponent<Image>();
     auto& player = playerObj.AddComponent<VideoPlayer>();
     player.onBegin.operation = "GameManager.StopYoutube";
+    player.onFail.operation = "GameManager.YoutubeLoadFailed";
     videoContainer->InitActive(false);
 
     std::vector<GameObject*> templates;
@@ -270,6 +271,7 @@ void CoreTest::Build(const std::string& celebrationSkeleton) {
     gm->FXParent = fxParent;
     gm->YTPlayer = &player;
     player.onBegin.target = &gmObj;
+    player.onFail.target = &gmObj;
     gm->YTList = &list;
     gm->AudioObject = {&catalogue};
 

@@ -126,10 +126,11 @@ protected:
     }
 
     // Fifteen entries whose links and times tell the file apart: prefix + index.
-    static std::string File(const std::string& prefix, int firstSeconds) {
+    static std::string File(const std::string& prefix, int firstSeconds, const std::string& suffix = "") {
         nlohmann::json list = nlohmann::json::array();
         for (int i = 0; i < 15; ++i)
-            list.push_back({{"url", prefix + std::to_string(i) + "?t=" + std::to_string(i)}, {"seconds", firstSeconds + i}});
+            list.push_back(
+                {{"url", prefix + std::to_string(i) + suffix + "?t=" + std::to_string(i)}, {"seconds", firstSeconds + i}});
         return nlohmann::json{{"excerpts", list}}.dump();
     }
     static void Write(const std::filesystem::path& file, const std::string& text) {
@@ -155,9 +156,9 @@ TEST_F(YoutubeSettingsTest, TheUsersFileReplacesTheShippedOne) {
     EXPECT_EQ(gm->YTList->TIME_List[14], 44);
     EXPECT_TRUE(Errors().empty()) << ::testing::PrintToString(Errors());
 
-    Write(userFile, File("file:///home/kid/clips/c", 10));
+    Write(userFile, File("file:///home/kid/clips/c", 10, ".mp4"));
     urls = Urls();
-    EXPECT_EQ(urls[3], "file:///home/kid/clips/c3?t=3");
+    EXPECT_EQ(urls[3], "file:///home/kid/clips/c3.mp4?t=3");
     EXPECT_EQ(gm->YTList->TIME_List[3], 13);
     EXPECT_TRUE(Errors().empty());
     // The run's order is built from what was read, links and times still paired.
@@ -209,6 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFile{"other_site", WithEntry(7, {{"url", "https://example.com/v?t=3"}, {"seconds", 3}})},
                       BadFile{"shell_text", WithEntry(2, {{"url", "https://youtu.be/a;rm -rf ~"}, {"seconds", 3}})},
                       BadFile{"relative_file", WithEntry(2, {{"url", "file:clip.mp4"}, {"seconds", 3}})},
+                      BadFile{"playlist_file", WithEntry(4, {{"url", "file:///home/kid/clips/list.m3u"}, {"seconds", 3}})},
                       BadFile{"zero_seconds", WithEntry(9, {{"url", "https://youtu.be/a"}, {"seconds", 0}})},
                       BadFile{"seconds_as_text", WithEntry(9, {{"url", "https://youtu.be/a"}, {"seconds", "30"}})},
                       BadFile{"url_missing", WithEntry(14, {{"seconds", 30}})},

@@ -127,6 +127,53 @@ TEST_F(RewardClipRun, AClipThatNeverBeginsWaitsForTheChildsBackPress) {
     EXPECT_FALSE(run.trace.back()["video"].get<bool>());
 }
 
+// A clip that cannot be loaded: the sleeping bus for 3 s, then the game steps back by itself,
+// with the music and the next clip in the order as after a finished one.
+TEST_F(RewardClipRun, AClipThatCannotBeLoadedShowsItsStillPictureForThreeSecondsThenStepsBack) {
+    json steps = PlayShapeGame();
+    for (const json& s : json::parse(R"([
+      {"waitfor": {"ev": "video", "op": "play"}, "timeout": 20},
+      {"wait": 2.5},
+      {"screenshot": "failed.png"},
+      {"wait": 3.0}
+    ])"))
+        steps.push_back(s);
+    const support::Run run = support::Script(steps, dir_, {"--seed", "3", "--network", "on", "--video-begin", "never", "--video-fail", "1"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const auto videos = support::Events(run.trace, "video");
+    ASSERT_EQ(videos.size(), 1u) << "played, never begun; hiding a failed player stops nothing: " << ::testing::PrintToString(videos);
+    const double play = videos[0]["t"];
+    double failed = -1;
+    for (const json& e : support::Events(run.trace, "log"))
+        if (e["level"] == "error" && e["text"].get<std::string>().rfind("video: cannot play", 0) == 0) failed = e["t"];
+    ASSERT_GT(failed, 0) << "the failure is logged";
+    EXPECT_NEAR(failed - play, 1.0, 1.0 / 60 + 1e-3);
+    const double shown = TimeOf(run.trace, {{"ev", "show"}, {"path", "OverlayCanvas/VideoContainer/LoadFailed"}});
+    const double hidden = TimeOf(run.trace, {{"ev", "hide"}, {"path", "OverlayCanvas/VideoContainer"}});
+    ASSERT_GT(shown, 0);
+    ASSERT_GT(hidden, 0) << "the clip's screen goes by itself";
+    EXPECT_NEAR(hidden - shown, 3.0, 1.0 / 60 + 1e-3);
+    EXPECT_GE(TimeOf(run.trace, {{"ev", "sound"}, {"op", "bgm"}, {"id", "SelectBGM"}, {"t", hidden}}), 0);
+    EXPECT_EQ(run.trace.back()["game"], 3) << "back at the game selection";
+    EXPECT_FALSE(run.trace.back()["video"].get<bool>());
+
+    // The still picture: the sleeping bus in the middle of the light-blue screen.
+    auto data = std::make_shared<SpriteData>();
+    data->file = dir_ / "failed.png";
+    data->size = {1920, 1080};
+    const auto shot = Sprite(data).ToTexture();
+    ASSERT_TRUE(shot);
+    const auto lightBlue = [](Color p) {
+        return std::abs(p.r - 0.75f) < 0.03f && std::abs(p.g - 0.88f) < 0.03f && std::abs(p.b - 1.0f) < 0.03f;
+    };
+    EXPECT_TRUE(lightBlue(shot->GetPixel(300, 540)));
+    EXPECT_TRUE(lightBlue(shot->GetPixel(1620, 540)));
+    int drawn = 0;  // the picture's own pixels in its 900 x 620 frame
+    for (int y = 240; y < 840; y += 20)
+        for (int x = 520; x < 1400; x += 20) drawn += lightBlue(shot->GetPixel(x, y)) ? 0 : 1;
+    EXPECT_GT(drawn, 100) << "the still picture is drawn";
+}
+
 // libmpv is opened only when a real clip is to be played: the game does not link it, and a
 // headless run through a finished game and its reward clip (the stand-in player) never maps it.
 TEST_F(RewardClipRun, AHeadlessRunWithItsRewardClipNeverOpensLibmpv) {
@@ -224,6 +271,11 @@ TEST(RewardClipOption, VideoBeginTakesSecondsOrNever) {
         const support::Run run = support::Script(json::array(), dir, {"--video-begin", bad});
         EXPECT_EQ(run.exitCode, 2) << bad << ": " << run.output;
         EXPECT_NE(run.output.find("--video-begin"), std::string::npos);
+    }
+    for (const char* bad : {"never", "-1", "1e9", ""}) {
+        const support::Run run = support::Script(json::array(), dir, {"--video-fail", bad});
+        EXPECT_EQ(run.exitCode, 2) << bad << ": " << run.output;
+        EXPECT_NE(run.output.find("--video-fail"), std::string::npos);
     }
 }
 

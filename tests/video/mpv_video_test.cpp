@@ -1,5 +1,13 @@
 // The real player (libmpv, software rendering, no audio device) on a local clip.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -116,6 +124,79 @@ TEST_F(MpvVideoTest, ANewPlayReplacesTheClipAndBeginsAgain) {
     EXPECT_GE(player_.Position(), 4.0 - 0.05);
     EXPECT_LE(player_.Position(), 4.5);
     EXPECT_TRUE(failures_.empty());
+}
+
+// A port on this machine that counts who connects; nobody is answered.
+class Listener {
+public:
+    Listener() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        ok_ = fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::listen(fd_, 16) == 0 &&
+              ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) == 0;
+        port_ = ntohs(a.sin_port);
+    }
+    ~Listener() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Listener(const Listener&) = delete;
+    Listener& operator=(const Listener&) = delete;
+    bool Ok() const { return ok_; }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/clip.mkv"; }
+    // Connections so far: the kernel completes them in the backlog whether or not we accept.
+    int Connections() {
+        for (int c; (c = ::accept(fd_, nullptr, nullptr)) >= 0; ++connections_) ::close(c);
+        return connections_;
+    }
+
+private:
+    int fd_ = -1, port_ = 0, connections_ = 0;
+    bool ok_ = false;
+};
+
+// A file: link names a plain video file: a playlist, an EDL or a reference file behind it (under
+// a video file's name), a folder or a FIFO is not followed, walked or waited on. Each fails as a
+// clip that cannot be loaded, and no connection reaches the address it names.
+TEST_F(MpvVideoTest, ALocalLinkIsPlayedAsItIsAndLeadsToNoOtherAddress) {
+    ASSERT_TRUE(player_.Ok()) << player_.Error();
+    Listener listener;
+    ASSERT_TRUE(listener.Ok());
+    const std::string url = listener.Url();
+    const auto& dir = clip_.dir.path();
+    struct Case {
+        const char* file;
+        std::string text;  // empty: made below
+    };
+    const Case cases[] = {
+        {"m3u.mp4", "#EXTM3U\n" + url + "\n"},
+        {"pls.mkv", "[playlist]\nFile1=" + url + "\nNumberOfEntries=1\n"},
+        {"edl.webm", "# mpv EDL v0\n" + url + "\n"},
+        {"hls.mp4", "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\n" + url + "\n#EXT-X-ENDLIST\n"},
+        {"ref.mov", "[Reference]\nRef1=" + url + "\n"},
+        {"folder.mkv", ""},
+        {"pipe.mp4", ""},
+    };
+    std::filesystem::create_directory(dir / "folder.mkv");
+    std::ofstream(dir / "folder.mkv" / "list.m3u") << "#EXTM3U\n" << url << "\n";
+    ASSERT_EQ(::mkfifo((dir / "pipe.mp4").c_str(), 0600), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        if (!c.text.empty()) std::ofstream(dir / c.file) << c.text;
+        failures_.clear();
+        player_.Play(Parse("file://" + (dir / c.file).string()));
+        EXPECT_TRUE(PollUntil([&] { return !failures_.empty(); }, 5)) << "fails as a clip that cannot be loaded";
+        EXPECT_EQ(began_, 0);
+        // What mpv would fetch it fetches at once; a moment more leaves it the time to try.
+        PollUntil([] { return false; }, 0.3);
+        EXPECT_EQ(listener.Connections(), 0) << "the player went to " << url;
+    }
+    // A plain clip after them plays as ever.
+    player_.Play(Parse(Link(1)));
+    EXPECT_TRUE(PollUntil([&] { return began_ == 1; })) << ::testing::PrintToString(failures_);
+    EXPECT_EQ(listener.Connections(), 0);
 }
 
 // libmpv is opened when the player is made: a library that is missing or is not libmpv makes a

@@ -1,7 +1,13 @@
 // Which clip links the player opens, and the start second it reads from them.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "platform/video/video_link.h"
+#include "support/engine_scene.h"
 
 namespace {
 
@@ -54,16 +60,69 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"file://otherhost/tmp/a.mp4", false, K::Stream, "", 0},
         LinkCase{"file:clip.mp4", false, K::Stream, "", 0},
         LinkCase{"file:///tmp/a%00b.mp4", false, K::Stream, "", 0},
+        // A file: link names a video file: lists of other addresses are never opened.
+        LinkCase{"file:///tmp/Clip.MKV?t=2", true, K::File, "/tmp/Clip.MKV", 2},
+        LinkCase{"file:///tmp/clips/list.m3u", false, K::Stream, "", 0},
+        LinkCase{"file:///tmp/clips/list.m3u8", false, K::Stream, "", 0},
+        LinkCase{"file:///tmp/clips/list.pls", false, K::Stream, "", 0},
+        LinkCase{"file:///tmp/clips/cut.edl", false, K::Stream, "", 0},
+        LinkCase{"file:///tmp/clips/notes.txt", false, K::Stream, "", 0},
+        LinkCase{"file:///tmp/clips/clip", false, K::Stream, "", 0},
+        LinkCase{"file:///tmp/clips.mp4/", false, K::Stream, "", 0},
+        LinkCase{"file:///tmp/clips/list.m3u%3Fx.mp4", true, K::File, "/tmp/clips/list.m3u?x.mp4", 0},
         LinkCase{"https://youtu.be/abc?t=ten", false, K::Stream, "", 0},
         LinkCase{"https://youtu.be/abc?t=-5", false, K::Stream, "", 0},
         LinkCase{"https://youtu.be/a b", false, K::Stream, "", 0},
         LinkCase{"https://youtu.be/abc\n--script=x", false, K::Stream, "", 0},
         LinkCase{"", false, K::Stream, "", 0}));
 
+TEST(LinkHost, AServiceLinkNamesItsHostInLowerCaseAFileNone) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"https://youtu.be/abc?t=3", "youtu.be"},
+        {"HTTP://WWW.YouTube.com/watch?v=abc", "www.youtube.com"},
+        {"file:///tmp/clip.mp4", ""},
+    };
+    for (const auto& [text, host] : cases) {
+        std::string why;
+        const auto link = ParseVideoLink(text, why);
+        ASSERT_TRUE(link) << why;
+        EXPECT_EQ(link->host, host) << text;
+    }
+}
+
 TEST(LinkLength, AnOverlongLinkIsRefused) {
     std::string why;
     EXPECT_FALSE(ParseVideoLink("https://youtu.be/" + std::string(3000, 'a'), why));
     EXPECT_NE(why.find("longer"), std::string::npos);
+}
+
+// Only a regular file is handed to the player: a FIFO would keep it waiting for ever, a folder
+// would be walked as a playlist.
+TEST(LocalClip, OnlyARegularFileIsPlayed) {
+    TempDir dir;
+    const auto& d = dir.path();
+    std::ofstream(d / "clip.mp4") << "not looked into";
+    std::filesystem::create_directory(d / "folder.mkv");
+    ASSERT_EQ(::mkfifo((d / "pipe.mp4").c_str(), 0600), 0);
+    std::filesystem::create_symlink(d / "clip.mp4", d / "link.mp4");
+    std::filesystem::create_symlink(d / "folder.mkv", d / "folderlink.mkv");
+    struct Case {
+        std::string path;
+        bool ok;
+    };
+    const Case cases[] = {
+        {(d / "clip.mp4").string(), true},         {(d / "link.mp4").string(), true},
+        {(d / "folder.mkv").string(), false},      {(d / "folderlink.mkv").string(), false},
+        {(d / "pipe.mp4").string(), false},        {"/dev/null", false},
+        {(d / "missing.mp4").string(), false},
+    };
+    for (const Case& c : cases) {
+        const std::string problem = LocalClipProblem(c.path);
+        EXPECT_EQ(problem.empty(), c.ok) << c.path << ": " << problem;
+        if (!c.ok) {
+            EXPECT_NE(problem.find(c.path), std::string::npos) << "names the file: " << problem;
+        }
+    }
 }
 
 }  // namespace

@@ -19,12 +19,14 @@ namespace {
 // What the scene binds the player's notice to.
 class BeginCounter : public Component {
 public:
-    int count = 0;
+    int count = 0, failed = 0;
     template <class V>
     void Reflect(V& v) {
         v.Operation("Count", &BeginCounter::Count);
+        v.Operation("Failed", &BeginCounter::Failed);
     }
     void Count() { ++count; }
+    void Failed() { ++failed; }
 };
 
 class PlayerTest : public ::testing::Test {
@@ -51,6 +53,8 @@ protected:
         player_ = &p.AddComponent<VideoPlayer>();
         player_->onBegin.target = &counterObj;
         player_->onBegin.operation = "BeginCounter.Count";
+        player_->onFail.target = &counterObj;
+        player_->onFail.operation = "BeginCounter.Failed";
         player_->waitingArt = waiting_;
         player_->failedArt = failed_;
         scene_.Step(kDt);
@@ -226,9 +230,40 @@ TEST_F(PlayerTest, ALinkOutsideTheServiceIsRefusedAndShowsTheStillPicture) {
     EXPECT_TRUE(failed_->ActiveSelf());
     EXPECT_FALSE(waiting_->ActiveSelf());
     EXPECT_TRUE(log_.HasError("https://example.com/clip?t=3"));
+    EXPECT_EQ(counter_->failed, 1) << "the scene is told";
     Frames(60);
     EXPECT_EQ(counter_->count, 0);
+    EXPECT_EQ(counter_->failed, 1);
 }
+
+struct FailCase {
+    const char* name;
+    std::optional<float> beginAfter;
+    float failAfter;
+    int begun;
+};
+void PrintTo(const FailCase& c, std::ostream* os) { *os << c.name; }
+class PlayerFails : public PlayerTest, public ::testing::WithParamInterface<FailCase> {};
+
+TEST_P(PlayerFails, TheSceneIsToldOnceWhenAClipCannotBeLoadedOrBreaksOff) {
+    const FailCase& c = GetParam();
+    Video::UseFake(c.beginAfter, c.failAfter);
+    player_->Play("https://youtu.be/abc?t=18");
+    Frames(static_cast<int>(c.failAfter * 60) - 1);
+    EXPECT_EQ(counter_->failed, 0);
+    Frames(1);
+    EXPECT_EQ(counter_->failed, 1);
+    EXPECT_EQ(counter_->count, c.begun);
+    EXPECT_TRUE(failed_->ActiveSelf());
+    EXPECT_FALSE(waiting_->ActiveSelf());
+    EXPECT_FALSE(player_->ShowsPicture());
+    Frames(120);
+    EXPECT_EQ(counter_->failed, 1) << "once";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PlayerFails,
+                         ::testing::Values(FailCase{"cannot_be_loaded", std::nullopt, 1.0f, 0}, FailCase{"breaks_off", 0.5f, 2.0f, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlayerTest, RealPlayerNotifiesTheSceneAndStopsWhenItsContainerIsHidden) {
     ASSERT_TRUE(clip_.Make());

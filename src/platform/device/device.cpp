@@ -11,12 +11,14 @@
 
 #include "platform/base/log.h"
 #include "platform/base/trace.h"
+#include "platform/device/host_check.h"
 #include "platform/device/network.h"
 
 namespace {
 // The device's answers; one of the engine's singletons.
 struct DeviceState {
     std::optional<bool> network;  // set for the run; else asked of the system
+    std::unique_ptr<HostCheck> hosts;  // none: host names are not asked
     std::string language;  // override, empty when none
     bool quit = false;
     bool screenOn = false;
@@ -71,6 +73,22 @@ namespace Device {
 bool NetworkReachable() { return State().network ? *State().network : Network::SystemReachable(); }
 void SetNetworkReachable(bool reachable) { State().network = reachable; }
 void ClearNetworkOverride() { State().network.reset(); }
+
+void SetHostResolver(std::shared_ptr<HostResolver> resolver) {
+    State().hosts = resolver ? std::make_unique<HostCheck>(std::move(resolver)) : nullptr;
+}
+
+void LookUpHost(const std::string& host) {
+    if (State().hosts && !host.empty() && NetworkReachable()) State().hosts->Ask(host);
+}
+
+bool HostReachable(const std::string& host) {
+    if (!NetworkReachable()) return false;
+    HostCheck* hosts = State().hosts.get();
+    if (!hosts || host.empty()) return true;
+    hosts->Ask(host);  // for the next time, when nobody asked ahead
+    return hosts->Peek(host) == HostCheck::Answer::Resolves;
+}
 
 std::filesystem::path ConfigFolder() { return XdgFolder("XDG_CONFIG_HOME", ".config"); }
 

@@ -3,14 +3,26 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+
+class HostResolver;
 
 namespace Device {
 // The answer set for this run (--network, tests), else the machine's own (network.h).
 bool NetworkReachable();
 void SetNetworkReachable(bool reachable);
 void ClearNetworkOverride();
+// Who is asked whether a clip's host name resolves (host_check.h); none, the default: names
+// are not asked and the route alone answers.
+void SetHostResolver(std::shared_ptr<HostResolver> resolver);
+// Starts asking, in the background, whether `host` resolves, so the answer is there when it
+// is wanted; nothing while the network is unreachable.
+void LookUpHost(const std::string& host);
+// NetworkReachable and, when a resolver is set, `host` resolving (kept a minute). A lookup
+// that has not answered yet counts as unreachable. An empty host needs the route only.
+bool HostReachable(const std::string& host);
 // The user's settings folder for the game: $XDG_CONFIG_HOME/wobblebus, else
 // ~/.config/wobblebus; empty when neither is known.
 std::filesystem::path ConfigFolder();

@@ -1,11 +1,16 @@
 #include "platform/device/network.h"
 
+#include <netdb.h>
+#include <sys/socket.h>
+
 #include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "platform/device/host_check.h"
 
 namespace {
 constexpr unsigned long kRouteUp = 0x0001;      // RTF_UP
@@ -51,6 +56,20 @@ std::string ReadFile(const std::filesystem::path& file) {
     return text;
 }
 
+// getaddrinfo, as every program on the machine asks (the hosts file, DNS, mDNS as configured).
+class NameService : public HostResolver {
+public:
+    bool Resolves(const std::string& host) override {
+        addrinfo hints{};
+        hints.ai_family = AF_UNSPEC;
+        hints.ai_socktype = SOCK_STREAM;
+        addrinfo* found = nullptr;
+        const int e = ::getaddrinfo(host.c_str(), nullptr, &hints, &found);
+        if (found) ::freeaddrinfo(found);
+        return e == 0;
+    }
+};
+
 bool InterfaceUp(std::string_view name) {
     if (name.empty() || name.find('/') != std::string_view::npos || name == "." || name == "..") return false;
     const std::filesystem::path dir = std::filesystem::path("/sys/class/net") / std::string(name);
@@ -88,4 +107,6 @@ bool HasDefaultRoute(std::string_view ipv4, std::string_view ipv6, const std::fu
 bool SystemReachable() {
     return HasDefaultRoute(ReadFile("/proc/net/route"), ReadFile("/proc/net/ipv6_route"), InterfaceUp);
 }
+
+std::shared_ptr<HostResolver> SystemResolver() { return std::make_shared<NameService>(); }
 }  // namespace Network

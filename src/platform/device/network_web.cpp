@@ -12,4 +12,7 @@ bool HasDefaultRoute(std::string_view /*ipv4*/, std::string_view /*ipv6*/, const
 bool SystemReachable() {
     return EM_ASM_INT({ return (typeof navigator !== 'undefined' && navigator.onLine) ? 1 : 0; }) != 0;
 }
+
+// The page cannot ask for names: navigator.onLine is all it knows.
+std::shared_ptr<HostResolver> SystemResolver() { return nullptr; }
 }  // namespace Network

@@ -19,13 +19,18 @@ void FakeVideo::Stop() {
 
 std::vector<VideoNotice> FakeVideo::Poll(float dt) {
     std::vector<VideoNotice> out;
-    if (held_) return out;
+    if (held_ || (!loading_ && !playing_)) return out;
+    elapsed_ += dt;
+    if (failAfter_ && elapsed_ + 1e-4f >= *failAfter_) {
+        out.push_back({VideoNotice::Kind::Failed, playing_ ? "the stand-in clip broke off" : "the stand-in clip cannot be loaded"});
+        loading_ = playing_ = false;
+        return out;
+    }
     if (playing_) {
         clipTime_ += dt;
         drawn_ = false;
     }
     if (!loading_) return out;
-    elapsed_ += dt;
     // A small margin keeps 0.5 s from becoming 31 frames through float steps.
     if (beginAfter_ && elapsed_ + 1e-4f >= *beginAfter_) {
         loading_ = false;

@@ -1,14 +1,16 @@
 #pragma once
 // The headless twin of the real player: it reports "playback began" a set number of game
-// seconds after a play (or never) and then shows a simple moving test picture. It opens no
-// file and no network.
+// seconds after a play (or never) and then shows a simple moving test picture; told to, it
+// reports a set number of seconds after a play that the clip cannot be loaded (or, begun, that
+// it broke off). It opens no file and no network.
 #include <optional>
 
 #include "platform/video/video_backend.h"
 
 class FakeVideo : public VideoBackend {
 public:
-    explicit FakeVideo(std::optional<float> beginAfter) : beginAfter_(beginAfter) {}
+    explicit FakeVideo(std::optional<float> beginAfter, std::optional<float> failAfter = std::nullopt)
+        : beginAfter_(beginAfter), failAfter_(failAfter) {}
     void Play(const VideoLink& link) override;
     void Stop() override;
     void Hold(bool hold) override { held_ = hold; }
@@ -20,7 +22,7 @@ public:
     static constexpr int kWidth = 192, kHeight = 108;
 
 private:
-    std::optional<float> beginAfter_;
+    std::optional<float> beginAfter_, failAfter_;
     bool loading_ = false, playing_ = false;
     float elapsed_ = 0;       // since the play
     double clipTime_ = 0;     // the clip's own position once it plays

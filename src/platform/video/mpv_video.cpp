@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "platform/base/log.h"
@@ -117,6 +118,7 @@ struct MpvVideo::Impl {
     bool active = false;              // a play is under way (loading or playing)
     bool began = false;
     std::int64_t entry = -1;          // mpv's playlist entry of the current play
+    std::string refused;              // why the current play was refused before mpv saw it
     std::vector<std::uint8_t> buffer;
 
     ~Impl() {
@@ -190,7 +192,24 @@ void MpvVideo::Play(const VideoLink& link) {
     m.active = true;
     m.began = false;
     m.entry = -1;
+    m.refused.clear();
     if (!Ok()) return;  // Poll reports the failure
+    // Refused before mpv opens it: the clip before it stops, and Poll reports the refusal.
+    const auto refuse = [&m](std::string why) {
+        const char* stop[] = {"stop", nullptr};
+        m.api->command(m.mpv, stop);
+        m.refused = std::move(why);
+    };
+    if (link.kind == VideoLink::Kind::File) {
+        // A FIFO would keep mpv waiting for ever, a folder would be walked as a playlist.
+        if (std::string why = LocalClipProblem(link.target); !why.empty()) return refuse(std::move(why));
+    }
+    // A local file is played as what it is: no playlist, EDL, reference or archive in it is
+    // followed, so a file cannot send the player to an address the links do not allow. The
+    // service's links keep them: mpv's yt-dlp hook may hand it an EDL of the clip's streams.
+    const char* followReferences = link.kind == VideoLink::Kind::File ? "no" : "yes";
+    if (const int e = m.api->set_property_string(m.mpv, "access-references", followReferences); e < 0)
+        return refuse(std::string("cannot set access-references: ") + m.api->error_string(e));
     // The start second is a number we parsed, never text from the link.
     const std::string start = std::to_string(link.start);
     m.api->set_property_string(m.mpv, "start", start.c_str());
@@ -202,6 +221,7 @@ void MpvVideo::Play(const VideoLink& link) {
 void MpvVideo::Stop() {
     Impl& m = *impl_;
     m.active = false;
+    m.refused.clear();
     m.began = false;
     m.entry = -1;
     if (!Ok()) return;
@@ -233,6 +253,11 @@ std::vector<VideoNotice> MpvVideo::Poll(float /*dt*/) {
             m.active = false;
             out.push_back({VideoNotice::Kind::Failed, m.error});
         }
+        return out;
+    }
+    if (m.active && !m.refused.empty()) {
+        m.active = false;
+        out.push_back({VideoNotice::Kind::Failed, std::exchange(m.refused, {})});
         return out;
     }
     for (;;) {

@@ -19,8 +19,8 @@ std::unique_ptr<VideoBackend> MakeBackend() {
     return std::make_unique<FakeVideo>(0.5f);
 }
 
-void UseFake(std::optional<float> beginAfter) {
-    SetBackend([beginAfter] { return std::make_unique<FakeVideo>(beginAfter); });
+void UseFake(std::optional<float> beginAfter, std::optional<float> failAfter) {
+    SetBackend([beginAfter, failAfter] { return std::make_unique<FakeVideo>(beginAfter, failAfter); });
 }
 
 bool RealPlayerAvailable() { return MpvVideo::Available(); }

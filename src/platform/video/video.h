@@ -13,7 +13,8 @@ using Factory = std::function<std::unique_ptr<VideoBackend>()>;
 void SetBackend(Factory factory);
 std::unique_ptr<VideoBackend> MakeBackend();
 // The headless twin: playback "begins" this many game seconds after a play; nothing: never.
-void UseFake(std::optional<float> beginAfter = 0.5f);
+// With `failAfter`, the clip fails that many seconds after a play.
+void UseFake(std::optional<float> beginAfter = 0.5f, std::optional<float> failAfter = std::nullopt);
 // libmpv; `sound` false plays without an audio output.
 void UseMpv(bool sound);
 // Whether this build can play clips for real at all (the browser's cannot yet).

@@ -3,12 +3,17 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <sys/stat.h>
 
 namespace {
 constexpr std::size_t kMaxLength = 2048;
 // The video service's share and watch hosts.
 constexpr std::array<std::string_view, 5> kHosts = {"youtu.be", "youtube.com", "www.youtube.com", "m.youtube.com",
                                                      "music.youtube.com"};
+
+// What a file: link may name: containers of video, never lists of other addresses.
+constexpr std::array<std::string_view, 16> kVideoExtensions = {"mp4", "m4v", "mkv", "webm", "mov", "avi", "ogv", "ogg",
+                                                               "mpg", "mpeg", "ts", "m2ts", "mts", "flv", "wmv", "3gp"};
 
 std::string Lower(std::string_view s) {
     std::string out(s);
@@ -133,6 +138,7 @@ std::optional<VideoLink> ParseVideoLink(std::string_view link, std::string& why)
         }
         out.kind = VideoLink::Kind::Stream;
         out.target = std::string(link);
+        out.host = host;
         return out;
     }
     if (StartsWithNoCase(beforeQuery, "file:")) {
@@ -147,10 +153,27 @@ std::optional<VideoLink> ParseVideoLink(std::string_view link, std::string& why)
             why = "a file: link needs an absolute path (file:///folder/clip.mp4)";
             return std::nullopt;
         }
+        const std::string_view name = std::string_view(*decoded).substr(decoded->rfind('/') + 1);
+        const auto dot = name.rfind('.');
+        const std::string extension = dot == std::string_view::npos ? std::string() : Lower(name.substr(dot + 1));
+        bool video = false;
+        for (const std::string_view e : kVideoExtensions) video = video || extension == e;
+        if (!video) {
+            why = "a file: link names a video file (.mp4, .mkv, .webm, .mov, ...), not \"" + std::string(name) + "\"";
+            return std::nullopt;
+        }
         out.kind = VideoLink::Kind::File;
         out.target = std::move(*decoded);
         return out;
     }
     why = "only http(s) links to the video service and file: links are played";
     return std::nullopt;
+}
+
+std::string LocalClipProblem(const std::string& path) {
+    // stat follows links: what counts is what the player would open.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return path + ": no such file";
+    if (!S_ISREG(st.st_mode)) return path + ": not a regular file";
+    return {};
 }

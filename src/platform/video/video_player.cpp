@@ -20,7 +20,7 @@ void TraceVideo(const char* op, const std::string& url) {
 VideoPlayer::VideoPlayer() { Listen(); }
 // A spawned copy gets the fields; the clip and its backend stay with the original.
 VideoPlayer::VideoPlayer(const VideoPlayer& other)
-    : Component(other), onBegin(other.onBegin), waitingArt(other.waitingArt), failedArt(other.failedArt) {
+    : Component(other), onBegin(other.onBegin), onFail(other.onFail), waitingArt(other.waitingArt), failedArt(other.failedArt) {
     Listen();
 }
 VideoPlayer::~VideoPlayer() { Device::RemoveHoldListener(holdListener_); }
@@ -103,6 +103,7 @@ void VideoPlayer::Fail(const std::string& why) {
     phase_ = Phase::Failed;
     SetPicture(false);
     ShowArt(false, true);
+    if (onFail.target) onFail.Invoke();
 }
 
 void VideoPlayer::ShowArt(bool waiting, bool failed) {

@@ -1,7 +1,8 @@
 #pragma once
 // The streaming video player as a scene component. Its object carries an Image over the video
-// container that shows the clip's picture; `onBegin` is called when playback has begun. While a
-// clip loads, `waitingArt` is shown; when it cannot be loaded, `failedArt`. Hiding the object (or
+// container that shows the clip's picture; `onBegin` is called when playback has begun, `onFail`
+// when the clip cannot be loaded or breaks off. While a clip loads, `waitingArt` is shown; when
+// it cannot be loaded, `failedArt`. Hiding the object (or
 // its container) stops picture and sound, as Stop does. While the app holds still (its window
 // away) the clip pauses where it is and goes on after.
 #include <memory>
@@ -18,12 +19,14 @@ class VideoBackend;
 class VideoPlayer : public Component {
 public:
     Binding onBegin;
+    Binding onFail;
     GameObject* waitingArt = nullptr;
     GameObject* failedArt = nullptr;
 
     template <class V>
     void Reflect(V& v) {
         v.Field("onBegin", onBegin);
+        v.Field("onFail", onFail);
         v.Field("waitingArt", waitingArt);
         v.Field("failedArt", failedArt);
         v.Operation("Play", &VideoPlayer::Play);

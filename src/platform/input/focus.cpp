@@ -125,21 +125,31 @@ bool Reachable(const Scene& scene, const GameObject& o, const ScreenBox& box) {
     return OnScreen(c) && ReachedAt(scene, o, c);
 }
 
-std::vector<Candidate> Gather(const Scene& scene) {
+// What the shown buttons and sources offer, hidden branches skipped whole.
+void Offered(GameObject& o, std::vector<FocusTarget>& out) {
+    if (!o.ActiveSelf() || o.Destroyed()) return;
+    for (const auto& c : o.Components()) {
+        if (const auto* button = dynamic_cast<const Button*>(c.get()); button && button->interactable)
+            out.push_back({&o, FocusKind::Tap});
+        else if (const auto* source = dynamic_cast<const FocusSource*>(c.get()))
+            source->AddFocusTargets(out);
+    }
+    for (const auto& child : o.Children()) Offered(*child, out);
+}
+
+std::vector<FocusTarget> Offered(const Scene& scene) {
+    std::vector<FocusTarget> out;
+    for (const auto& root : scene.Roots()) Offered(*root, out);
+    return out;
+}
+
+// The targets of the screen in reading order; `offered` is what was offered, before the checks.
+std::vector<Candidate> Gather(const Scene& scene, std::vector<FocusTarget>* offeredOut = nullptr) {
     const FocusState& s = State();
     std::vector<Candidate> out;
     if (s.locked) return out;
-    std::vector<FocusTarget> offered;
-    scene.Visit([&](GameObject& o) {
-        if (!o.ActiveInHierarchy() || o.Destroyed()) return;
-        for (const auto& c : o.Components()) {
-            if (!c->IsActive()) continue;
-            if (const auto* button = dynamic_cast<const Button*>(c.get()); button && button->interactable)
-                offered.push_back({&o, FocusKind::Tap});
-            else if (const auto* source = dynamic_cast<const FocusSource*>(c.get()))
-                source->AddFocusTargets(offered);
-        }
-    });
+    const std::vector<FocusTarget> offered = Offered(scene);
+    if (offeredOut) *offeredOut = offered;
     const GameObject* carried = s.carried.get();
     for (const FocusTarget& t : offered) {
         if (!t.object || !t.object->ActiveInHierarchy() || t.object->Destroyed()) continue;
@@ -294,8 +304,10 @@ void Press(FocusState& s, const std::vector<Candidate>& list) {
     switch (s.focusedKind) {
         case FocusKind::Tap:
         case FocusKind::Drop:
+            // Pressed and released in this one frame: the tap is over before anything the frame
+            // does (the back key, a popup opening) could come between its press and its release.
             Input::FeedPointer(centre, true);
-            s.releaseAt = centre;
+            Input::FeedPointer(centre, false);
             break;
         case FocusKind::Carry:
             Input::FeedPointer(centre, true);
@@ -411,20 +423,13 @@ void Step(Scene& scene) {
         for (const auto& [k, down] : fed) s.held[Index(k)] = down;
         return;
     }
-    std::vector<Candidate> list = Gather(scene);
+    std::vector<FocusTarget> offered;
+    std::vector<Candidate> list = Gather(scene, &offered);
     // A carried object that was placed, or taken away, ends the carrying.
     if (s.carried.get()) {
-        bool stillOffered = false;
-        if (!s.locked) {
-            std::vector<FocusTarget> offered;
-            scene.Visit([&](GameObject& o) {
-                if (!o.ActiveInHierarchy()) return;
-                for (const auto& c : o.Components())
-                    if (const auto* source = dynamic_cast<const FocusSource*>(c.get()); source && c->IsActive()) source->AddFocusTargets(offered);
-            });
-            stillOffered = std::any_of(offered.begin(), offered.end(),
-                                       [&](const FocusTarget& t) { return t.object == s.carried.get() && t.kind == FocusKind::Carry; });
-        }
+        const bool stillOffered = !s.locked && std::any_of(offered.begin(), offered.end(), [&](const FocusTarget& t) {
+            return t.object == s.carried.get() && t.kind == FocusKind::Carry;
+        });
         if (!stillOffered) {
             Input::FeedPointer(Input::PointerPosition(), false);
             s.carried = {};
@@ -456,7 +461,16 @@ void Step(Scene& scene) {
         s.focusedBox = list[static_cast<std::size_t>(at)].box;  // it may move
         s.focusedKind = list[static_cast<std::size_t>(at)].target.kind;
     }
-    for (const auto& [k, down] : fed) Handle(s, list, k, down);
+    // One act a frame (a tap, a carry's pick or drop, the back key): a second one waits for the
+    // next frame, when the screen shows what the first did.
+    for (std::size_t i = 0; i < fed.size(); ++i) {
+        const auto [k, down] = fed[i];
+        Handle(s, list, k, down);
+        if (down && (k == Key::Press || k == Key::Back) && i + 1 < fed.size()) {
+            s.fed.insert(s.fed.begin(), fed.begin() + static_cast<std::ptrdiff_t>(i) + 1, fed.end());
+            break;
+        }
+    }
     for (std::size_t i = 0; i < kKeys; ++i)
         if (s.held[i]) s.heldFor[i] += dt;
     MoveCursor(s, dt);

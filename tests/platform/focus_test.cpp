@@ -277,6 +277,57 @@ TEST_F(FocusTest, TheBrushCursorPaintsThroughPressDragAndRelease) {
     EXPECT_EQ(FocusedName(), "E");
 }
 
+TEST_F(FocusTest, TwoSwitchesStepOnlyWhenAsked) {
+    Focus::SetMode(Focus::Mode::ScanTwo);
+    for (int i = 0; i < 200; ++i) Frame();
+    EXPECT_EQ(FocusedName(), "A") << "no step by itself";
+    Key(Focus::Key::Next);
+    EXPECT_EQ(FocusedName(), "B");
+    Key(Focus::Key::Press);
+    EXPECT_EQ(counter->hits, std::vector<int>{2});
+}
+
+TEST_F(FocusTest, ScanningOnAPaintingSweepsARowAColumnAndADirectionThenPaintsAStroke) {
+    for (GameObject* b : buttons) b->SetActive(false);
+    GameObject& area = canvas->CreateChild("Area");
+    area.SetLocalPosition({0, -100, 0});
+    area.rect = UIRect{{400, 300}, {0.5f, 0.5f}};  // x -200 to 200, y -250 to 50
+    area.AddComponent<Image>();
+    PointerLog& log = area.AddComponent<PointerLog>();
+    area.AddComponent<Offers>().targets = {{&area, FocusKind::Brush}};
+    Focus::SetMode(Focus::Mode::ScanTwo);
+    Frame();
+    ASSERT_EQ(FocusedName(), "Area");
+    Key(Focus::Key::Press);  // the rows begin, from the top: eight of them
+    ASSERT_TRUE(Focus::CurrentRing()->rowY);
+    EXPECT_NEAR(*Focus::CurrentRing()->rowY, Screen({0, 50 - 300.0f / 16}).y, 0.01f);
+    Key(Focus::Key::Next);
+    Key(Focus::Key::Next);
+    Key(Focus::Key::Press);  // the third row; then the columns, from the left
+    ASSERT_TRUE(Focus::CurrentRing()->columnX);
+    for (int i = 0; i < 3; ++i) Key(Focus::Key::Next);
+    Key(Focus::Key::Press);  // the fourth column; then the directions, the first to the right
+    ASSERT_TRUE(Focus::CurrentRing()->direction);
+    EXPECT_TRUE(log.events.empty()) << "nothing painted while choosing";
+    Key(Focus::Key::Press);
+    for (int i = 0; i < 30; ++i) Frame();
+    ASSERT_GE(log.events.size(), 3u);
+    const Vec2 start{-200 + 400 * 3.5f / 8, 50 - 300 * 2.5f / 8};
+    EXPECT_EQ(log.events.front().what, 'd');
+    ExpectNear(log.events.front().at, start, 0.01f);
+    EXPECT_EQ(log.events.back().what, 'u');
+    ExpectNear(log.events.back().at, {start.x + 0.3f * 400, start.y}, 0.05f);  // a stroke of 0.3 of the longer side
+
+    // One switch: the sweep's line moves by itself at the scanning pace.
+    Focus::SetMode(Focus::Mode::ScanOne);
+    Focus::SetScanSeconds(0.5f);
+    Key(Focus::Key::Press);
+    const float first = *Focus::CurrentRing()->rowY;
+    for (int i = 0; i < 31; ++i) Frame();
+    ASSERT_TRUE(Focus::CurrentRing()->rowY);
+    EXPECT_NEAR(first - *Focus::CurrentRing()->rowY, 300.0f / 8, 0.01f) << "one row down after half a second";
+}
+
 TEST(FocusGeometry, ReadingOrderAndDirections) {
     // Three in a slightly uneven row, one below.
     const std::vector<ScreenBox> boxes = {

@@ -387,16 +387,22 @@ void SetLocked(bool locked) { State().locked = locked; }
 
 void FeedKey(Key key, bool down) {
     FocusState& s = State();
-    if (Index(key) >= kKeys || s.fed.size() >= kMaxFed) return;
+    // A flood of presses is cut short; a key's release always counts, or it would stay held.
+    if (Index(key) >= kKeys || (down && s.fed.size() >= kMaxFed)) return;
     s.fed.emplace_back(key, down);
 }
 
 void PointerUsed() {
     FocusState& s = State();
     if (s.mode != Mode::Pointer || !s.shown) return;
+    // The finger takes over the pointer: a carry or a stroke of the keys is its now.
     s.shown = false;
     s.focused = {};
     s.sweep = Sweep::None;
+    s.carried = {};
+    s.releaseAt.reset();
+    s.painting = false;
+    s.strokeLeft = 0;
 }
 
 bool ClickIsSwitch() { return State().mode == Mode::ScanOne; }

@@ -59,3 +59,23 @@ test('keys show the focus ring and tap in the browser', { timeout: 90000 }, asyn
     await site.close();
   }
 });
+
+test('the address chooses one-switch scanning: the ring without a key, and a click anywhere taps', { timeout: 90000 }, async () => {
+  const site = await serveSite(siteDir());
+  const browser = await launch({ viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1 });
+  try {
+    const { page, log } = await openGame(browser.context, site.url, 'input=scan-1&scan-seconds=0.5');
+    await waitForPhase(page, 'running');
+    await sleep(9000);
+    // On the title the only target is its button: the ring is there without a key.
+    await waitFor(async () => (await ringPixels(page)) > 500, { timeout: 10000, what: 'the ring without a key' });
+    // A click anywhere is the switch: it taps the title's button, wherever it lands.
+    const title = await shot(page);
+    await page.mouse.click(40, 680);
+    await waitFor(async () => changed(title, await shot(page)) > 0.3, { timeout: 10000, what: 'the click to tap the title\'s button' });
+    assert.ok(!log.some((l) => /ignored input/.test(l.text)), 'the address was taken');
+  } finally {
+    await browser.close();
+    await site.close();
+  }
+});

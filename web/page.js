@@ -101,6 +101,16 @@
       if (query.network === 'on' || query.network === 'off') args.push('--network', query.network);
       else console.warn('page: ignored network=' + query.network + ' (on or off)');
     }
+    // How the child plays, as the settings' "input" and "scan_seconds" would say.
+    if ('input' in query) {
+      if (['pointer', 'keys', 'scan-1', 'scan-2'].indexOf(query.input) >= 0) args.push('--input', query.input);
+      else console.warn('page: ignored input=' + query.input + ' (pointer, keys, scan-1 or scan-2)');
+    }
+    if ('scan-seconds' in query) {
+      var scan = /^\d{1,2}(\.\d{1,3})?$/.test(query['scan-seconds']) ? parseFloat(query['scan-seconds']) : -1;
+      if (scan >= 0.5 && scan <= 20) args.push('--scan-seconds', String(scan));
+      else console.warn('page: ignored scan-seconds=' + query['scan-seconds'] + ' (0.5 to 20)');
+    }
     return { args: args, scripted: scripted };
   }
 

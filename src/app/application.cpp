@@ -19,6 +19,8 @@
 #include "platform/base/trace.h"
 #include "platform/window/display.h"
 #include "platform/window/event_pump.h"
+#include "platform/window/focus_ring.h"
+#include "platform/input/focus.h"
 #include "platform/window/window_presence.h"
 #include "platform/window/window_size.h"
 #include "platform/input/input.h"
@@ -38,6 +40,13 @@ namespace {
 constexpr float kStep = 1.0f / 60.0f;
 // A headless script's frames run back to back; in the browser, this long between the page's turns.
 constexpr double kHeadlessSliceSeconds = 0.012;
+
+Focus::Mode InputMode(const std::string& name) {
+    if (name == "keys") return Focus::Mode::Keys;
+    if (name == "scan-1") return Focus::Mode::ScanOne;
+    if (name == "scan-2") return Focus::Mode::ScanTwo;
+    return Focus::Mode::Pointer;
+}
 
 std::optional<nlohmann::json> ReadJsonFile(const std::filesystem::path& file, std::string& error) {
     std::string why;
@@ -98,6 +107,8 @@ struct Application::State {
 
     void MakeRenderer(const Renderer::Options& options) {
         renderer = std::make_unique<Renderer>(options);
+        // The focus ring above everything, in the frame the screenshots read too.
+        renderer->SetTopLayer([this] { FocusRing::DrawCurrent(*renderer); });
         // The game's screen capture reads this frame, drawn for it when headless.
         Screen::SetReader([this] { return renderer ? renderer->ReadFrame(scene) : nullptr; });
     }
@@ -207,6 +218,8 @@ int Application::RunWindow() {
     SettingsFile settingsFile(SettingsFile::DefaultPath());
     Settings settings = settingsFile.Load();
     if (options_.lang.empty() && settings.language != "auto") Device::SetLanguage(settings.language);
+    Focus::SetMode(InputMode(options_.input.empty() ? settings.input : options_.input));
+    Focus::SetScanSeconds(options_.scanSeconds.value_or(settings.scanSeconds));
     if (options_.fullscreen && settings.fullscreen != options_.fullscreen) {
         settings.fullscreen = options_.fullscreen;
         settingsFile.Save(settings);
@@ -338,6 +351,8 @@ int Application::RunWindowScript(const nlohmann::json& script, const std::functi
 int Application::RunScript(const std::filesystem::path& scriptPath) {
     Device::SetNetworkReachable(options_.network.value_or(false));
     Video::UseFake(options_.videoBegin, options_.videoFail);
+    Focus::SetMode(InputMode(options_.input));
+    Focus::SetScanSeconds(options_.scanSeconds.value_or(Settings{}.scanSeconds));
     std::optional<nlohmann::json> script;
     if (!options_.timeStart) {
         std::string error;

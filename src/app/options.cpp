@@ -18,7 +18,7 @@ const char* UsageText() {
            "       wobblebus --headless --script S    a scripted run without window or sound card\n"
            "           --seed N  --network on|off  --lang ko|en  --size WxH  --trace FILE\n"
            "           --out DIR  --assets DIR  --scene FILE  --video-begin S|never  --video-fail S\n"
-           "           --redraw changed|whole|every\n"
+           "           --redraw changed|whole|every  --input pointer|keys|scan-1|scan-2  --scan-seconds S\n"
            "       wobblebus --demo [--out DIR]       headless demo through every screen\n"
            "       wobblebus --check-scene [--assets DIR]\n"
            "       wobblebus --check-clips [--network on|off]   the yt-dlp in use; whether the first clip loads\n"
@@ -101,6 +101,17 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (res.ec != std::errc{} || res.ptr != v.data() + v.size() || !std::isfinite(s) || s < 0 || s > 3600)
                 return fail("--video-fail needs seconds from 0 to 3600");
             o.videoFail = s;
+        } else if (a == "--input") {
+            if (!value(v) || (v != "pointer" && v != "keys" && v != "scan-1" && v != "scan-2"))
+                return fail("--input needs pointer, keys, scan-1 or scan-2");
+            o.input = v;
+        } else if (a == "--scan-seconds") {
+            if (!value(v)) return fail("--scan-seconds needs seconds from 0.5 to 20");
+            float s = 0;
+            const auto res = compat::from_chars(v.data(), v.data() + v.size(), s);
+            if (res.ec != std::errc{} || res.ptr != v.data() + v.size() || !std::isfinite(s) || s < 0.5f || s > 20)
+                return fail("--scan-seconds needs seconds from 0.5 to 20");
+            o.scanSeconds = s;
         } else if (a == "--scene") {
             if (!value(o.scene)) return fail("--scene needs a file");
         } else if (a == "--redraw") {

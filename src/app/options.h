@@ -31,6 +31,10 @@ struct Options {
     // --time-start: the game starts as usual (in a window, or off screen with --headless), and
     // once its first frame is drawn it prints the seconds since launch and stops.
     bool timeStart = false;
+    // --input pointer|keys|scan-1|scan-2 and --scan-seconds S: how the child plays, over the
+    // settings' "input" and "scan_seconds" (a scripted run reads no settings: these or the defaults).
+    std::string input;
+    std::optional<float> scanSeconds;
 };
 
 struct ParseResult {

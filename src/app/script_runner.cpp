@@ -17,7 +17,9 @@
 #include "platform/input/button.h"
 #include "platform/device/device.h"
 #include "platform/scene/game_object.h"
+#include "platform/input/focus.h"
 #include "platform/input/input.h"
+#include "platform/window/event_pump.h"
 #include "platform/scene/scene.h"
 #include "platform/graphics/sprite_renderer.h"
 
@@ -80,7 +82,22 @@ std::optional<BindArg> ArgFrom(const json& j) {
 }
 
 // The actions a step may name; each step names exactly one.
-constexpr const char* kActions[] = {"wait", "waitfor", "tap", "press", "move", "release", "drag", "key", "call", "screenshot", "window"};
+constexpr const char* kActions[] = {"wait",  "waitfor", "tap",  "press", "move",  "release",    "drag",  "key",
+                                    "keydown", "keyup", "pad", "stick", "call", "screenshot", "window"};
+
+// The keys a script may press, as the keyboard gives them to the focus.
+std::optional<Focus::Key> FocusKeyNamed(const std::string& name) {
+    using Focus::Key;
+    static constexpr std::pair<const char*, Key> kKeys[] = {
+        {"left", Key::Left},   {"right", Key::Right},    {"up", Key::Up},         {"down", Key::Down},
+        {"tab", Key::Next},    {"shift+tab", Key::Previous}, {"space", Key::Press}, {"enter", Key::Press},
+        {"escape", Key::Back}, {"backspace", Key::Back},
+    };
+    for (const auto& [n, k] : kKeys)
+        if (name == n) return k;
+    return std::nullopt;
+}
+constexpr const char* kKeyNames = "back, left, right, up, down, tab, shift+tab, space, enter, escape or backspace";
 
 // A step as it appears in an error line: short, whatever the script holds.
 std::string Shown(const json& step) {
@@ -204,6 +221,35 @@ StepFrames Drag(Vec2 from, Vec2 to, int n, const bool& quit) {
     Input::FeedPointer(to, false);
     co_await NextFrame{};
     co_return true;
+}
+
+// Pressed, held `n` frames, let go; then one frame more.
+StepFrames Held(std::function<void(bool)> feed, int n, const bool& quit) {
+    feed(true);
+    for (int i = 0; i < n; ++i) {
+        co_await NextFrame{};
+        if (quit) co_return true;
+    }
+    feed(false);
+    co_await NextFrame{};
+    co_return true;
+}
+
+// Presses the key (down one frame, up the next) until the focus is on `wanted`, at most `limit`
+// times; `why` belongs to the runner's script.
+StepFrames PressUntil(std::function<void(bool)> feed, Ref<GameObject> wanted, int limit, const bool& quit, std::string& why) {
+    for (int i = 0; i < limit; ++i) {
+        if (wanted.get() && Focus::Focused() == wanted.get()) co_return true;
+        feed(true);
+        co_await NextFrame{};
+        if (quit) co_return true;
+        feed(false);
+        co_await NextFrame{};
+        if (quit) co_return true;
+    }
+    if (wanted.get() && Focus::Focused() == wanted.get()) co_return true;
+    why = "the focus did not reach it in " + std::to_string(limit) + " presses";
+    co_return false;
 }
 
 // The trace listener of a waitfor, removed however the step ends: done, failed or destroyed.
@@ -449,12 +495,68 @@ bool ScriptRunner::Step(const json& step, std::string& why, Playing& playing) {
         return true;
     }
     if (const auto k = step.find("key"); k != step.end()) {
-        if (*k != "back") {
-            why = "the only key is \"back\"";
+        if (*k == "back") {
+            Input::FeedBack();
+            playing.frames = Frames(1, quit_);
+            return true;
+        }
+        const auto key = k->is_string() ? FocusKeyNamed(k->get<std::string>()) : std::nullopt;
+        if (!key) {
+            why = std::string("key needs ") + kKeyNames;
             return false;
         }
-        Input::FeedBack();
+        if (const auto until = step.find("until"); until != step.end()) {
+            GameObject* wanted = TargetObject(*until, why);
+            if (!wanted) return false;
+            constexpr int kMaxPresses = 64;
+            playing.frames = PressUntil([k = *key](bool down) { Focus::FeedKey(k, down); }, wanted, kMaxPresses, quit_, playing.why);
+            return true;
+        }
+        const auto hold = SecondsOf(step, "hold", 0, why);
+        if (!hold) return false;
+        playing.frames = Held([k = *key](bool down) { Focus::FeedKey(k, down); }, std::max(1, FramesFor(*hold)), quit_);
+        return true;
+    }
+    for (const char* edge : {"keydown", "keyup"}) {
+        const auto k = step.find(edge);
+        if (k == step.end()) continue;
+        const auto key = k->is_string() ? FocusKeyNamed(k->get<std::string>()) : std::nullopt;
+        if (!key) {
+            why = std::string(edge) + " needs left, right, up, down, tab, shift+tab, space, enter, escape or backspace";
+            return false;
+        }
+        Focus::FeedKey(*key, std::string(edge) == "keydown");
         playing.frames = Frames(1, quit_);
+        return true;
+    }
+    if (const auto p = step.find("pad"); p != step.end()) {
+        const std::string control = p->is_string() ? p->get<std::string>() : std::string();
+        const auto hold = SecondsOf(step, "hold", 0, why);
+        if (!hold) return false;
+        if (!EventPump::IsPadControl(control)) {
+            why = "pad needs a, b, start, left, right, up or down";
+            return false;
+        }
+        if (const auto until = step.find("until"); until != step.end()) {
+            GameObject* wanted = TargetObject(*until, why);
+            if (!wanted) return false;
+            constexpr int kMaxPresses = 64;
+            playing.frames = PressUntil([control](bool down) { EventPump::FeedPad(control, down); }, wanted, kMaxPresses, quit_, playing.why);
+            return true;
+        }
+        playing.frames = Held([control](bool down) { EventPump::FeedPad(control, down); }, std::max(1, FramesFor(*hold)), quit_);
+        return true;
+    }
+    if (const auto st = step.find("stick"); st != step.end()) {
+        Vec2 at;
+        if (!ReadPoint(*st, at) || std::fabs(at.x) > 1 || std::fabs(at.y) > 1) {
+            why = "stick needs [x, y], each from -1 to 1";
+            return false;
+        }
+        const auto hold = SecondsOf(step, "hold", 0, why);
+        if (!hold) return false;
+        playing.frames = Held([at](bool down) { down ? EventPump::FeedPadStick(at.x, at.y) : EventPump::FeedPadStick(0, 0); },
+                              std::max(1, FramesFor(*hold)), quit_);
         return true;
     }
     if (const auto c = step.find("call"); c != step.end()) {

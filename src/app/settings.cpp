@@ -83,6 +83,16 @@ Settings SettingsFile::Load() {
         if (lang == "auto" || lang == "en" || lang == "ko") s.language = lang;
         else Log::Error(file_.string() + ": \"language\" must be \"auto\", \"en\" or \"ko\"; using the default");
     }
+    if (const auto it = j.find("input"); it != j.end()) {
+        const std::string input = it->is_string() ? it->get<std::string>() : std::string();
+        if (input == "pointer" || input == "keys" || input == "scan-1" || input == "scan-2") s.input = input;
+        else Log::Error(file_.string() + ": \"input\" must be \"pointer\", \"keys\", \"scan-1\" or \"scan-2\"; using the default \"pointer\"");
+    }
+    if (const auto it = j.find("scan_seconds"); it != j.end()) {
+        const double v = it->is_number() ? it->get<double>() : -1;
+        if (std::isfinite(v) && v >= Settings::kMinScanSeconds && v <= Settings::kMaxScanSeconds) s.scanSeconds = static_cast<float>(v);
+        else Log::Error(file_.string() + ": \"scan_seconds\" must be a number from 0.5 to 20; using the default 1.5");
+    }
     return s;
 }
 
@@ -99,6 +109,8 @@ bool SettingsFile::Save(const Settings& s) {
     j["mute"] = s.mute;
     j["language"] = s.language;
     j["reward_clips"] = s.rewardClips;
+    j["input"] = s.input;
+    j["scan_seconds"] = s.scanSeconds;
     if (s.fullscreen) j["fullscreen"] = *s.fullscreen;
     else j.erase("fullscreen");
 

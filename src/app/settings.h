@@ -17,6 +17,9 @@ struct Settings {
     std::string language = "auto";    // "language": "auto" (the system's), "en", "ko"
     bool rewardClips = true;          // "reward_clips": the clip after a finished game
     std::optional<bool> fullscreen;   // "fullscreen": true, false, or absent (by the screen)
+    std::string input = "pointer";    // "input": "pointer", "keys", "scan-1" (one switch), "scan-2" (two)
+    float scanSeconds = 1.5f;         // "scan_seconds": one-switch scanning's step, 0.5 to 20
+    static constexpr float kMinScanSeconds = 0.5f, kMaxScanSeconds = 20;
     bool operator==(const Settings&) const = default;
 };
 

@@ -10,6 +10,7 @@
 #include "menus/popup_manager.h"
 #include "platform/device/device.h"
 #include "platform/graphics/image.h"
+#include "platform/input/focus.h"
 #include "platform/input/input.h"
 #include "platform/base/log.h"
 #include "platform/graphics/resources.h"
@@ -29,6 +30,7 @@ Ref<GameManager> GameManager::instance;
 GameManager* GameManager::Instance() { return FindSceneSingleton(instance); }
 
 void GameManager::Start() {
+    Focus::SetLocked(_ButtonInActive);
     SetPackageType(::PackageType::NONE);
     SetGameType(::GameType::NONE);
     SoundManager::Initialize(AudioObject);
@@ -67,6 +69,8 @@ void GameManager::SetGameType(::GameType g) {
 void GameManager::SetButtonInActive(bool inActive) {
     if (_ButtonInActive == inActive) return;
     _ButtonInActive = inActive;
+    // The keys' focus has no target while the buttons are locked, as a finger has none.
+    Focus::SetLocked(inActive);
     EmitState();
 }
 

@@ -92,6 +92,47 @@ TEST_F(SettingsTest, AWrongValueFallsBackForThatKeyOnly) {
         EXPECT_TRUE(log.HasError(std::string("\"") + key + "\"")) << key;
 }
 
+TEST_F(SettingsTest, HowTheChildPlaysIsReadAndABadValueIsOneLineNamingTheKeyAndItsDefault) {
+    const struct {
+        const char* text;
+        const char* input;
+        float scanSeconds;
+        const char* error;  // a part of the one error line, or none
+    } cases[] = {
+        {R"({})", "pointer", 1.5f, nullptr},
+        {R"({"input": "keys"})", "keys", 1.5f, nullptr},
+        {R"({"input": "scan-1", "scan_seconds": 3})", "scan-1", 3.0f, nullptr},
+        {R"({"input": "scan-2", "scan_seconds": 0.5})", "scan-2", 0.5f, nullptr},
+        {R"({"input": "scan-3"})", "pointer", 1.5f, "\"input\" must be \"pointer\", \"keys\", \"scan-1\" or \"scan-2\"; using the default \"pointer\""},
+        {R"({"input": 1})", "pointer", 1.5f, "using the default \"pointer\""},
+        {R"({"input": "keys", "scan_seconds": 0.1})", "keys", 1.5f, "\"scan_seconds\" must be a number from 0.5 to 20; using the default 1.5"},
+        {R"({"scan_seconds": 25})", "pointer", 1.5f, "\"scan_seconds\""},
+        {R"({"scan_seconds": "slow"})", "pointer", 1.5f, "\"scan_seconds\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        log.Clear();
+        Write(c.text);
+        const Settings s = SettingsFile(File()).Load();
+        EXPECT_EQ(s.input, c.input);
+        EXPECT_FLOAT_EQ(s.scanSeconds, c.scanSeconds);
+        if (!c.error) {
+            EXPECT_TRUE(log.errors.empty());
+            continue;
+        }
+        ASSERT_EQ(log.errors.size(), 1u);
+        EXPECT_NE(log.errors[0].find(c.error), std::string::npos) << log.errors[0];
+        EXPECT_NE(log.errors[0].find(File().string()), std::string::npos) << log.errors[0];
+    }
+    // Saved and read back.
+    SettingsFile f(File());
+    Settings s = f.Load();
+    s.input = "scan-1";
+    s.scanSeconds = 2.5f;
+    ASSERT_TRUE(f.Save(s));
+    EXPECT_EQ(SettingsFile(File()).Load(), s);
+}
+
 TEST_F(SettingsTest, SavingReplacesTheFileWholeAndKeepsOtherKeys) {
     Write(R"({"note": "set by Mum", "mute": false})");
     SettingsFile f(File());

@@ -36,6 +36,7 @@
 #include "platform/gallery/gallery.h"
 #include "platform/graphics/screen.h"
 #include "platform/input/button.h"
+#include "platform/input/focus.h"
 #include "platform/input/input.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/camera.h"
@@ -401,6 +402,56 @@ protected:
         Run(std::uniform_real_distribution<float>(0.1f, 1.5f)(rng));
     }
 
+    // A child at the keyboard, or a cat on it: one to three keys at once, each let go the next
+    // frame, now and then Space and an arrow held down together for a while; every key is up
+    // again when the event ends. The input mode changes now and then too.
+    void Keys() {
+        using Focus::Key;
+        static constexpr Key kAll[] = {Key::Left, Key::Right, Key::Up, Key::Down, Key::Next, Key::Previous, Key::Press, Key::Back};
+        const int kind = std::uniform_int_distribution<int>(0, 99)(rng);
+        if (kind < 2) {
+            static constexpr Focus::Mode kModes[] = {Focus::Mode::Pointer, Focus::Mode::Keys, Focus::Mode::ScanOne, Focus::Mode::ScanTwo};
+            Focus::SetMode(kModes[std::uniform_int_distribution<int>(0, 3)(rng)]);
+            Focus::SetScanSeconds(std::uniform_real_distribution<float>(0.5f, 2)(rng));
+            return Frame();
+        }
+        std::uniform_int_distribution<int> any(0, 7);
+        if (kind < 12) {
+            // Keys never back out: held so long as the painting or a carry goes on.
+            const Key arrow = kAll[std::uniform_int_distribution<int>(0, 3)(rng)];
+            Focus::FeedKey(Key::Press, true);
+            Focus::FeedKey(arrow, true);
+            keys_ += 2;
+            for (int i = 0, n = std::uniform_int_distribution<int>(2, 40)(rng); i < n; ++i) Frame();
+            Focus::FeedKey(arrow, false);
+            Focus::FeedKey(Key::Press, false);
+            return Frame();
+        }
+        std::vector<Key> down;
+        for (int i = 0, n = std::uniform_int_distribution<int>(1, 3)(rng); i < n; ++i) {
+            down.push_back(kAll[static_cast<std::size_t>(any(rng))]);
+            Focus::FeedKey(down.back(), true);
+            ++keys_;
+        }
+        Frame();
+        for (const Key k : down) Focus::FeedKey(k, false);
+        Frame();
+        // A carry under way is dropped where the focus is, as a child lets go of the key.
+        if (Focus::Carrying() && kind < 40) {
+            Focus::FeedKey(Key::Press, true);
+            Frame();
+            Focus::FeedKey(Key::Press, false);
+            ++keys_;
+        }
+        Frame();
+        // A swept stroke (scanning on the painting) paints on for a few frames by itself.
+        for (int i = 0; i < 30 && painters_->Selected(); ++i) Frame();
+        if (kind >= 95) {
+            quietEvent_ = true;
+            Run(std::uniform_real_distribution<float>(0.1f, 1.0f)(rng));
+        }
+    }
+
     // Paint over the drawing game's picture: a press on it, then a frame at each of a few
     // points across it.
     void Scribble() {
@@ -442,7 +493,7 @@ protected:
 
     // `count` random events: the network off and on by turns of 5,000, the two monkeys by turns
     // of 2,000; with `draw`, the screen is drawn after every third event.
-    void Play(int count, bool draw) {
+    void Play(int count, bool draw, bool keys = false) {
         Run(1);
         ShortClips();
         const std::size_t startObjects = ObjectCount();
@@ -451,7 +502,8 @@ protected:
         for (int i = 0; i < count; ++i) {
             Device::SetNetworkReachable((i / 5000) % 2 == 1);
             quietEvent_ = false;
-            if ((i / 2000) % 2 == 0) Chaos();
+            if (keys) Keys();
+            else if ((i / 2000) % 2 == 0) Chaos();
             else Player();
             if (draw && i % 3 == 0) renderer_->Draw(scene);
             ASSERT_TRUE(violation_.empty()) << "event " << i << ": " << violation_;
@@ -503,6 +555,7 @@ protected:
     std::unique_ptr<Renderer> renderer_;
 
     long frames_ = 0;
+    long keys_ = 0;  // the keys pressed
     bool quietEvent_ = false;  // the current event feeds no input
     Observed last_;
     std::string violation_;
@@ -532,6 +585,23 @@ TEST_F(Monkey, HundredThousandRandomEventsKeepTheStateTableAndLeakNothing) {
     for (const auto& [package, game] : seen_) games.insert(game);
     for (const GameType g : {GameType::JIGSAW_PUZZLE, GameType::HIDDEN_CATCH, GameType::MATCH_SHAPE, GameType::NONE})
         EXPECT_TRUE(games.contains(static_cast<int>(g))) << "never reached game " << static_cast<int>(g);
+}
+
+// A hundred thousand random keys, the network off and on: the same state table and rules, with
+// the keys' focus going wherever a finger could, in every input mode.
+TEST_F(Monkey, AHundredThousandRandomKeysKeepTheStateTable) {
+    int events = 0;
+    Run(1);
+    while (keys_ < 100'000 && !HasFatalFailure()) {
+        Play(5'000, false, true);
+        events += 5'000;
+    }
+    if (HasFatalFailure()) return;
+    EXPECT_GE(keys_, 100'000);
+    for (const S s : {S::S4, S::S6, S::S7}) EXPECT_TRUE(seenStates_.contains(s)) << "the keys never reached " << Name(s);
+    std::set<int> games;
+    for (const auto& [package, game] : seen_) games.insert(game);
+    EXPECT_GE(games.size(), 3u) << "the keys opened " << games.size() - 1 << " of the three games";
 }
 
 // Drawing every third event's frame, at a small screen, takes the drawing paths through every

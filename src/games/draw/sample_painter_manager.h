@@ -10,12 +10,13 @@
 #include "platform/base/vec.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/component.h"
+#include "platform/input/focus.h"
 
 class GameObject;
 class SampleCollisionPainter;
 class Texture2D;
 
-class SamplePainterManager : public Component {
+class SamplePainterManager : public Component, public FocusSource {
 public:
     struct PainterElement {
         SampleCollisionPainter* m_Painter = nullptr;
@@ -59,6 +60,9 @@ public:
     // Hidden mid-stroke (the game closed under the finger), the release never comes: the stroke
     // ends here, with its sound.
     void OnDisable() override;
+
+    // For the keys: the drawing area, painted with a cursor.
+    void AddFocusTargets(std::vector<FocusTarget>& out) const override { out.push_back({&gameObject(), FocusKind::Brush}); }
 
     void CaptureScreenshot();
     void SetBrushColor(Color changeColor) { m_BrushColor = changeColor; }

@@ -337,3 +337,15 @@ void ChangeManager::CheckNames(std::vector<std::string>& problems) const {
     }
     need(!HousePos.empty() && HousePos[0] && HousePos[0]->Parent(), "HousePos[0] needs a parent for the pieces");
 }
+
+void ChangeManager::AddFocusTargets(std::vector<FocusTarget>& out) const {
+    // A piece takes a press only while its collider is on (in play, not locked, not placed).
+    if (CarObject && CarObject->WantsPointer()) out.push_back({&CarObject->gameObject(), FocusKind::Carry});
+    for (const Ref<ChangeObject>& ref : _HouseObjectList)
+        if (const ChangeObject* piece = ref.get(); piece && piece->WantsPointer()) out.push_back({&piece->gameObject(), FocusKind::Carry});
+    // Held over a pool beyond the reach of a drag and within that of a drop: the piece goes in
+    // when it is let go, as a finger's piece let go there does.
+    const Vec3 hover{0, (CHECK_DISTANCE_DRAG + CHECK_DISTANCE_DRAG_END) * 0.5f, 0};
+    for (GameObject* pool : CarStartPos)
+        if (pool) out.push_back({pool, FocusKind::Drop, hover});
+}

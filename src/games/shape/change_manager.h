@@ -10,13 +10,14 @@
 #include "platform/scene/game_object.h"
 #include "platform/graphics/sprite.h"
 #include "platform/base/vec.h"
+#include "platform/input/focus.h"
 
 class ChangeObject;
 class ChangeObjectData;
 class GameManager;
 class SkeletonAnimation;
 
-class ChangeManager : public GameBase {
+class ChangeManager : public GameBase, public FocusSource {
 public:
     static constexpr float CHECK_DISTANCE_DRAG = 0.4f;
     static constexpr float CHECK_DISTANCE_DRAG_END = 1.2f;
@@ -91,6 +92,8 @@ public:
     void MakeHouse();
 
     void CheckNames(std::vector<std::string>& problems) const override;
+    // For the keys: the piece in play is carried to the pools.
+    void AddFocusTargets(std::vector<FocusTarget>& out) const override;
 
     // Run-time state, for the game's own checks and tests.
     const std::vector<Ref<ChangeObject>>& HouseObjectList() const { return _HouseObjectList; }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/input/box_collider.h"
+#include "platform/input/focus.h"
 #include "platform/input/scroll_list.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/game_object.h"
@@ -132,6 +133,8 @@ void FeedWheel(float notches) {
 }
 
 void Dispatch(Scene& scene) {
+    // The keys' focus acts through the pointer and the back key, so it goes first.
+    Focus::Step(scene);
     InputState& s = State();
     s.backThisFrame = std::exchange(s.backFed, false);
     const std::vector<Edge> edges = std::exchange(s.edges, {});
@@ -154,5 +157,8 @@ void Dispatch(Scene& scene) {
     }
 }
 
-void Reset() { State() = InputState{}; }
+void Reset() {
+    State() = InputState{};
+    Focus::Reset();
+}
 }  // namespace Input

@@ -17,7 +17,8 @@ void FeedBack();
 // Mouse wheel notches at the pointer, positive onwards (down or right); the next dispatch turns
 // them to the scroll list under the pointer.
 void FeedWheel(float notches);
-// Frame step 1: delivers pointer down, drag and up to UI rectangles and box colliders, and
+// Frame step 1: first the focus's step (focus.h), whose keys feed the pointer and the back key;
+// then it delivers pointer down, drag and up to UI rectangles and box colliders, and
 // latches the back key for this frame.
 //  - A press goes to the UI first (overlay canvas, then main canvas, topmost first). The hit
 //    image's nearest object wanting the pointer gets OnPointerDown; a UI hit without one

@@ -6,6 +6,7 @@
 #include "platform/scene/camera.h"
 #include "platform/scene/game_object.h"
 #include "platform/base/log.h"
+#include "platform/input/ui_hit.h"
 #include "platform/scene/scene.h"
 
 namespace {
@@ -171,5 +172,32 @@ void ScrollList::Update() {
             }
         }
     }
+    lastOffset_ = Offset();
+}
+
+void ScrollList::Reveal(const GameObject& item) {
+    const GameObject& list = gameObject();
+    if (!content || !list.rect || !content->Parent()) return;
+    CaptureStart();
+    // The item's extent along the axis, in the list's own units.
+    float lo = 1e30f, hi = -1e30f;
+    for (const Vec3& corner : WorldCorners(item)) {
+        const Vec3 local = list.InverseTransformPoint(corner);
+        lo = std::min(lo, horizontal ? local.x : local.y);
+        hi = std::max(hi, horizontal ? local.x : local.y);
+    }
+    const RectBounds window = LocalRectBounds(*list.rect);
+    const float winLo = horizontal ? window.xMin : window.yMin, winHi = horizontal ? window.xMax : window.yMax;
+    float shift = 0;
+    if (hi - lo > winHi - winLo || lo < winLo) shift = winLo - lo;
+    else if (hi > winHi) shift = winHi - hi;
+    if (shift == 0) return;
+    // From the list's units into those of the content's parent, where the offset is counted.
+    const GameObject& parent = *content->Parent();
+    const Vec3 a = parent.InverseTransformPoint(list.TransformPoint({0, 0, 0}));
+    const Vec3 b = parent.InverseTransformPoint(list.TransformPoint(horizontal ? Vec3{shift, 0, 0} : Vec3{0, shift, 0}));
+    const float moved = horizontal ? b.x - a.x : b.y - a.y;
+    Halt();
+    SetOffset(Clamp(Offset() + moved));
     lastOffset_ = Offset();
 }

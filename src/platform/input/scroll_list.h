@@ -48,6 +48,9 @@ public:
     // 0 = at the start, 1 = at the end.
     float NormalizedPosition() const;
     void SetNormalizedPosition(float p);
+    // Moves the content the least that shows the whole of `item` (one of its descendants) in the
+    // window, within the content's bounds.
+    void Reveal(const GameObject& item);
     bool Dragging() const { return dragging_; }
     // How far the content can move from its start, in its parent's units (0 when it fits).
     float ScrollRange() const;

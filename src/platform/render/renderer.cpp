@@ -64,6 +64,7 @@ struct Renderer::Impl {
     std::unique_ptr<TextRenderer> text;
     StretchCache stretches;
     std::function<void()> videoLayer;
+    std::function<void()> topLayer;
     SDL_Texture* video = nullptr;
     int videoW = 0, videoH = 0;
     Affine view;  // world units to SDL pixels (y down)
@@ -432,6 +433,17 @@ int Renderer::Width() const { return impl_->width; }
 int Renderer::Height() const { return impl_->height; }
 
 void Renderer::SetVideoLayer(std::function<void()> layer) { impl_->videoLayer = std::move(layer); }
+void Renderer::SetTopLayer(std::function<void()> layer) { impl_->topLayer = std::move(layer); }
+
+void Renderer::FillScreenRect(float x0, float y0, float x1, float y1, Color color) {
+    Impl& m = *impl_;
+    if (!m.renderer || !(x1 > x0) || !(y1 > y0)) return;
+    // SDL counts rows from the top.
+    const float h = static_cast<float>(m.height);
+    const Quad::Corners c{{x0, h - y0}, {x1, h - y0}, {x0, h - y1}, {x1, h - y1}};
+    if (Quad::OffScreen(c, m.width, m.height)) return;
+    m.EmitFilled(c, Quad::ToSDL(color));
+}
 
 void Renderer::Draw(const Scene& scene) {
     Impl& m = *impl_;
@@ -460,6 +472,10 @@ void Renderer::DrawNow(const Scene& scene) {
     m.DrawWorld(scene);
     if (m.videoLayer) m.videoLayer();
     if (overlay) m.DrawCanvas(*overlay, Affine{});
+    if (m.topLayer) {
+        m.SetClip(std::nullopt);
+        m.topLayer();
+    }
     m.Render();
     m.sprites->EndFrame();
     m.text->EndFrame();

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/base/vec.h"
+
 class Scene;
 class Texture2D;
 
@@ -50,6 +52,10 @@ public:
     const DrawStats& Stats() const;
     // What draws between the world and the overlay canvas (the video player); empty: nothing.
     void SetVideoLayer(std::function<void()> layer);
+    // What draws above everything, the overlay canvas too (the focus ring); empty: nothing.
+    void SetTopLayer(std::function<void()> layer);
+    // For the top layer: a filled rectangle in screen pixels, lower-left origin.
+    void FillScreenRect(float x0, float y0, float x1, float y1, Color color);
     // For the video layer: one RGBA frame, top row first, fitted into the 19.2 x 10.8 view.
     void DrawVideoFrame(const std::uint8_t* rgba, int width, int height, int pitch);
     // The finished frame, 8-bit RGB with (0, 0) the lower-left pixel, as a texture or a PNG

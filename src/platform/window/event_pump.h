@@ -1,8 +1,11 @@
 #pragma once
-// The window's events: mouse and touch become the one pointer, Escape and the Android back key
-// become the device back key, a close request or SDL_QUIT asks the app to quit, and resizes reach
-// the renderer.
+// The window's events: mouse and touch become the one pointer; the arrows, Tab, Space and Enter
+// go to the focus, Escape, Backspace and the Android back key are the device back key; a game
+// controller (plugged in at any time) moves the focus with its D-pad and left stick, A taps, B is
+// back, Start toggles full screen; a close request or SDL_QUIT asks the app to quit, and resizes
+// reach the renderer.
 #include <functional>
+#include <string_view>
 
 #include "platform/window/window_presence.h"
 
@@ -18,6 +21,12 @@ struct Commands {
 
 // Handles every pending event; false once the user asked to close the window.
 bool Pump(Renderer& renderer, const Commands& commands = {});
+// A controller's button as its event would give it, by name ("a", "b", "start", "left",
+// "right", "up", "down"); false for another name. Start does nothing here: no window to toggle.
+bool FeedPad(std::string_view control, bool down);
+bool IsPadControl(std::string_view control);
+// The left stick, each axis from -1 to 1 (y downwards, as the controller counts it).
+void FeedPadStick(float x, float y);
 // Sleeps until an event comes or `seconds` pass (while the game holds still).
 void WaitForEvent(double seconds);
 // Sleeps until about `seconds` after the previous call: the window does not wait for vsync.

@@ -20,6 +20,9 @@ using nlohmann::json;
 constexpr int kMaxObjects = 100000;
 constexpr int kMaxIncludes = 1000;
 constexpr int kMaxIncludeDepth = 8;
+// The shipped scene files hold about 140 kB; every parsed document is kept until the fields are
+// filled, so the bytes read count too (one large fragment included many times).
+constexpr std::size_t kMaxSceneBytes = std::size_t{64} << 20;
 // Children nest this deep at most; the walk over them is recursive.
 constexpr int kMaxObjectDepth = 100;
 
@@ -41,6 +44,10 @@ public:
         const auto text = Resources::ReadRegularFile(assets_ / file, why);
         if (!text) {
             errors_.push_back(missing.empty() ? file + ": cannot open the file: " + why : missing + ": " + why);
+            return false;
+        }
+        if ((bytes_ += text->size()) > kMaxSceneBytes) {
+            OverBudget(file, "more than " + std::to_string(kMaxSceneBytes >> 20) + " MB of scene files");
             return false;
         }
         auto doc = JsonLimits::Parse(*text, why);
@@ -230,6 +237,7 @@ public:
     int depth_ = 0;
     int includes_ = 0;
     int objects_ = 0;
+    std::size_t bytes_ = 0;
     bool overBudget_ = false;
 };
 }  // namespace

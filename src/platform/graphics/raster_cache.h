@@ -16,6 +16,8 @@ namespace RasterCache {
 inline constexpr std::uintmax_t kBudget = std::uintmax_t{64} << 20;
 inline constexpr std::uintmax_t kMaxEntryBytes = kBudget / 4;
 inline constexpr std::uint32_t kMaxSide = 4096;  // the largest raster the renderer makes
+static_assert(kMaxSide <= MemoryBudget::kMaxSide && std::int64_t{kMaxSide} * kMaxSide <= MemoryBudget::kMaxPixels,
+              "a kept raster is within the memory budget");
 // Rasters made faster than this are made again rather than kept.
 inline constexpr double kWorthKeepingSeconds = 0.02;
 

@@ -5,12 +5,16 @@
 #include <charconv>
 #include <fstream>
 #include <map>
+#include <cstdio>
 #include <sstream>
+#include <unordered_set>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/base/cxx_compat.h"
 #include "platform/base/log.h"
+#include "platform/base/memory_budget.h"
+#include "platform/graphics/raster.h"
 #include "platform/scene/json_limits.h"
 
 namespace {
@@ -140,6 +144,7 @@ Atlas ReadAtlas(const std::string& name, const fs::path& folder, std::string& er
         return Atlas(data);
     }
     std::vector<std::string> problems;
+    std::unordered_set<std::string> names;
     for (const nlohmann::json& s : *sprites) {
         const auto nameIt = s.is_object() ? s.find("name") : s.end();
         if (nameIt == s.end() || !nameIt->is_string() || nameIt->get<std::string>().empty()) {
@@ -176,9 +181,8 @@ Atlas ReadAtlas(const std::string& name, const fs::path& folder, std::string& er
                 continue;
             }
         }
-        if (!(size->x <= Resources::kMaxSpriteSide && size->y <= Resources::kMaxSpriteSide)) {
-            problems.push_back("sprite \"" + spriteName + "\": size: more than " + std::to_string(static_cast<int>(Resources::kMaxSpriteSide)) +
-                               " pixels a side");
+        if (const std::string over = MemoryBudget::Over(size->x, size->y); !over.empty()) {
+            problems.push_back("sprite \"" + spriteName + "\": size: " + over);
             continue;
         }
         sd->size = *size;
@@ -188,11 +192,17 @@ Atlas ReadAtlas(const std::string& name, const fs::path& folder, std::string& er
                 problems.push_back("sprite \"" + spriteName + "\": pivot: expected [x, y]");
                 continue;
             }
+            // A pivot is a fraction of the sprite's size, as the scene's rectangles have theirs.
+            if (const float bad = !(pivot->x >= 0 && pivot->x <= 1) ? pivot->x : pivot->y; !(bad >= 0 && bad <= 1)) {
+                char text[64];
+                std::snprintf(text, sizeof text, "pivot: %g is outside 0 to 1", static_cast<double>(bad));
+                problems.push_back("sprite \"" + spriteName + "\": " + text);
+                continue;
+            }
             sd->pivot = *pivot;
         }
-        const bool duplicate = std::any_of(data->sprites.begin(), data->sprites.end(),
-                                           [&](const Sprite& other) { return other.Name() == spriteName; });
-        if (duplicate) {
+        // A set, not a search of the list: an index of many entries is read in linear time.
+        if (!names.insert(spriteName).second) {
             problems.push_back("sprite \"" + spriteName + "\" is listed twice");
             continue;
         }
@@ -230,8 +240,13 @@ namespace Resources {
 std::optional<Vec2> ImageFileSize(const std::filesystem::path& file) {
     const auto bytes = Resources::ReadWhole(file);
     if (!bytes) return std::nullopt;
-    if (file.extension() == ".png") return PngSize(*bytes);
-    return SvgSize(*bytes);
+    // By what the bytes are: an SVG under a PNG's name declares its size as an SVG does.
+    switch (Raster::KindOf(*bytes)) {
+        case Raster::ArtKind::Png: return PngSize(*bytes);
+        case Raster::ArtKind::Svg: return SvgSize(*bytes);
+        case Raster::ArtKind::Other: return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 Sprite LoadImage(std::string_view path) {
@@ -251,9 +266,8 @@ Sprite LoadImage(std::string_view path) {
             Log::Error("image \"" + std::string(path) + "\": cannot read its size from " + file.string());
             break;
         }
-        if (!(size->x <= kMaxSpriteSide && size->y <= kMaxSpriteSide)) {
-            Log::Error("image \"" + std::string(path) + "\": more than " + std::to_string(static_cast<int>(kMaxSpriteSide)) +
-                       " pixels a side in " + file.string());
+        if (const std::string over = MemoryBudget::Over(size->x, size->y); !over.empty()) {
+            Log::Error("image \"" + std::string(path) + "\": " + over + " in " + file.string());
             break;
         }
         auto sd = std::make_shared<SpriteData>();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/base/log.h"
+#include "platform/base/memory_budget.h"
 #include "platform/graphics/raster.h"
 #include "platform/graphics/resources.h"
 #include "platform/graphics/texture.h"
@@ -62,8 +63,8 @@ std::shared_ptr<Texture2D> Sprite::ToTexture() const {
         return nullptr;
     }
     if (data_->texture) return data_->texture;
-    if (!(data_->size.x <= Resources::kMaxSpriteSide && data_->size.y <= Resources::kMaxSpriteSide)) {
-        Log::Error("sprite \"" + data_->name + "\": too large to read its pixels");
+    if (const std::string over = MemoryBudget::Over(data_->size.x, data_->size.y); !over.empty()) {
+        Log::Error("sprite \"" + data_->name + "\": too large to read its pixels (" + over + ")");
         return nullptr;
     }
     const int w = std::max(1, static_cast<int>(std::lround(data_->size.x)));

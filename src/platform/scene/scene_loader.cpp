@@ -25,6 +25,17 @@ constexpr int kMaxIncludeDepth = 8;
 constexpr std::size_t kMaxSceneBytes = std::size_t{64} << 20;
 // Children nest this deep at most; the walk over them is recursive.
 constexpr int kMaxObjectDepth = 100;
+// Beyond any screen: the shipped scene places nothing farther than 4,800 canvas units from its
+// parent, scales nothing past 1, and no rectangle is wider than 4,800.
+constexpr float kMaxPosition = 1e6f;
+constexpr float kMaxScale = 1000;
+constexpr float kMaxRectSide = 1e6f;
+
+// An error naming the field when a member lies outside [min, max].
+void CheckRange(const Vec3& v, float min, float max, LoadContext& ctx) {
+    const float members[] = {v.x, v.y, v.z};
+    if (const std::string p = reflect_detail::OutsideRange(members, 3, min, max); !p.empty()) ctx.Fail(p);
+}
 
 struct Pending {
     Component* component;
@@ -172,7 +183,9 @@ public:
         if (const auto p = node.find("position"); p != node.end()) {
             Vec3 v{};
             ctx.field = "position";
+            const std::size_t before = ctx.errors.size();
             reflect_detail::Read(*p, v, ctx);
+            if (ctx.errors.size() == before) CheckRange(v, -kMaxPosition, kMaxPosition, ctx);
             obj.SetLocalPosition(v);
         }
         if (const auto r = node.find("rotation"); r != node.end()) {
@@ -185,12 +198,14 @@ public:
         if (const auto s = node.find("scale"); s != node.end()) {
             Vec3 v{1, 1, 1};
             ctx.field = "scale";
+            const std::size_t before = ctx.errors.size();
             if (s->is_number()) {
                 reflect_detail::Read(*s, v.x, ctx);
                 v = {v.x, v.x, v.x};
             } else {
                 reflect_detail::Read(*s, v, ctx);
             }
+            if (ctx.errors.size() == before) CheckRange(v, -kMaxScale, kMaxScale, ctx);
             obj.SetLocalScale(v);
         }
         if (const auto rc = node.find("rect"); rc != node.end()) {
@@ -200,8 +215,14 @@ public:
             else {
                 for (const auto& [key, _] : rc->items())
                     if (key != "size" && key != "pivot") ctx.Fail("no such key \"" + key + "\"");
+                const std::size_t before = ctx.errors.size();
                 if (const auto sz = rc->find("size"); sz != rc->end()) reflect_detail::Read(*sz, rect.size, ctx);
                 if (const auto pv = rc->find("pivot"); pv != rc->end()) reflect_detail::Read(*pv, rect.pivot, ctx);
+                // A size below 0 is no size; a pivot is a fraction of the rectangle.
+                if (ctx.errors.size() == before) {
+                    CheckRange({rect.size.x, rect.size.y, 0}, 0, kMaxRectSide, ctx);
+                    CheckRange({rect.pivot.x, rect.pivot.y, 0}, 0, 1, ctx);
+                }
             }
             obj.rect = rect;
         }

@@ -10,6 +10,7 @@
 
 #include "app/register_all.h"
 #include "guard.h"
+#include "platform/anim/skeleton_animation.h"
 #include "platform/graphics/raster.h"
 #include "platform/graphics/resources.h"
 #include "platform/scene/scene.h"
@@ -126,6 +127,28 @@ TEST_F(ValueRange, ArtWhoseHeaderCannotBeIsOneErrorNamingTheFileAndField) {
     EXPECT_FALSE(atlas.Find("flat"));
     EXPECT_TRUE(log.HasError("sprite \"flat\": size: expected [w, h] above 0")) << Joined(log.errors);
     EXPECT_TRUE(atlas.Find("edge"));
+
+    // An animation that lasts for ever (or less than nothing) is refused with its skeleton.
+    render_fixture::WritePartsAtlas(assets.dir);
+    const struct {
+        const char* what;
+        const char* animation;
+        const char* error;
+    } skeletons[] = {
+        {"a duration of ages", R"({"duration": 1e38})", "animation \"a\": duration: expected a number from 0 to 3600 seconds"},
+        {"a negative duration", R"({"duration": -1})", "animation \"a\": duration: expected a number from 0 to 3600 seconds"},
+        {"a key at the end of time", R"({"duration": 1, "bones": {"root": [{"t": 1e30, "y": 1}]}})", "t from 0 to 3600 seconds"},
+    };
+    int n = 0;
+    for (const auto& k : skeletons) {
+        SCOPED_TRACE(k.what);
+        const std::string name = "Long" + std::to_string(n++);
+        assets.dir.Write("skeletons/" + name + ".json",
+                         std::string(R"({"bones": [{"name": "root"}], "animations": {"a": )") + k.animation + "}}");
+        SkeletonDataRef::FromSceneName(name, error);
+        EXPECT_NE(error.find("skeletons/" + name + ".json"), std::string::npos) << error;
+        EXPECT_NE(error.find(k.error), std::string::npos) << error;
+    }
 }
 
 }  // namespace

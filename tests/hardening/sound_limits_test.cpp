@@ -70,7 +70,13 @@ std::string Wav(std::uint16_t channels, std::uint32_t rate, std::uint32_t dataBy
     return w;
 }
 
-TEST(SoundLimits, ASoundFileThatNoSoundCanBeIsOneErrorNamingTheField) {
+// The mixer is opened on this thread, not on the watchdog's: SDL keeps what it opens per thread.
+class SoundLimits : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(Audio::Open(true)); }
+};
+
+TEST_F(SoundLimits, ASoundFileThatNoSoundCanBeIsOneErrorNamingTheField) {
     LogCapture log;
     const auto shipped = Resources::ReadWhole(fs::path(WOBBLEBUS_SOURCE_DIR) / "assets/audio/Button.ogg");
     ASSERT_TRUE(shipped);
@@ -135,7 +141,7 @@ TEST(SoundLimits, ASoundFileThatNoSoundCanBeIsOneErrorNamingTheField) {
     EXPECT_NEAR(tone.Length(), 1.0f, 0.01f);
 }
 
-TEST(SoundLimits, ASoundFileLargerThanTheCapIsRefusedUnread) {
+TEST_F(SoundLimits, ASoundFileLargerThanTheCapIsRefusedUnread) {
     LogCapture log;
     const auto shipped = Resources::ReadWhole(fs::path(WOBBLEBUS_SOURCE_DIR) / "assets/audio/Button.ogg");
     ASSERT_TRUE(shipped);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/register_all.h"
 #include "draw/painter_fixture.h"
 #include "guard.h"
 #include "platform/base/memory_budget.h"
@@ -129,6 +130,15 @@ TEST_F(SizeBudget, TexturesAndSpritesBeyondTheBudgetAreEmptyWithOneLine) {
     ASSERT_TRUE(strip);
     EXPECT_EQ(strip->Width(), 4000);
     EXPECT_LT(hardening::HeapMegabytes(), 400);
+
+    // A scene that shows the refused sprite is one error naming the object, the field and why
+    // (what --check-scene prints).
+    RegisterAllComponents();
+    assets.dir.Write("scene.json", R"({"objects": [{"name": "Big", "components": [{"type": "Image", "sprite": "Wide/square"}]}]})");
+    Scene other;
+    const SceneLoadResult r = LoadScene(other, assets.dir.path(), "scene.json");
+    EXPECT_TRUE(Mentions(r.errors, "scene.json: Big: Image.sprite: sprite \"square\" in atlas \"Wide\" is refused: size: 8000 x 8000 pixels is more than"))
+        << Joined(r.errors);
 }
 
 }  // namespace

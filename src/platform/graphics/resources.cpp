@@ -145,6 +145,11 @@ Atlas ReadAtlas(const std::string& name, const fs::path& folder, std::string& er
     }
     std::vector<std::string> problems;
     std::unordered_set<std::string> names;
+    // Kept with the atlas too, so that a scene naming the sprite hears why it is not there.
+    auto refuse = [&](const std::string& spriteName, const std::string& why) {
+        problems.push_back("sprite \"" + spriteName + "\": " + why);
+        data->refused.emplace(spriteName, why);
+    };
     for (const nlohmann::json& s : *sprites) {
         const auto nameIt = s.is_object() ? s.find("name") : s.end();
         if (nameIt == s.end() || !nameIt->is_string() || nameIt->get<std::string>().empty()) {
@@ -154,13 +159,13 @@ Atlas ReadAtlas(const std::string& name, const fs::path& folder, std::string& er
         const std::string spriteName = nameIt->get<std::string>();
         const auto fileIt = s.find("file");
         if (fileIt == s.end() || !fileIt->is_string() || !Resources::SafeResourcePath(fileIt->get<std::string>())) {
-            problems.push_back("sprite \"" + spriteName + "\": file: expected a file name inside the atlas folder");
+            refuse(spriteName, "file: expected a file name inside the atlas folder");
             continue;
         }
         const fs::path file = folder / fileIt->get<std::string>();
         std::error_code ec;
         if (!fs::is_regular_file(file, ec)) {
-            problems.push_back("sprite \"" + spriteName + "\": no file " + fileIt->get<std::string>());
+            refuse(spriteName, "no file " + fileIt->get<std::string>());
             continue;
         }
         auto sd = std::make_shared<SpriteData>();
@@ -171,32 +176,32 @@ Atlas ReadAtlas(const std::string& name, const fs::path& folder, std::string& er
         if (const auto it = s.find("size"); it != s.end()) {
             size = ReadVec2(*it);
             if (!size || !(size->x > 0) || !(size->y > 0)) {
-                problems.push_back("sprite \"" + spriteName + "\": size: expected [w, h] above 0");
+                refuse(spriteName, "size: expected [w, h] above 0");
                 continue;
             }
         } else {
             size = Resources::ImageFileSize(file);
             if (!size) {
-                problems.push_back("sprite \"" + spriteName + "\": no size given and none in its file");
+                refuse(spriteName, "no size given and none in its file");
                 continue;
             }
         }
         if (const std::string over = MemoryBudget::Over(size->x, size->y); !over.empty()) {
-            problems.push_back("sprite \"" + spriteName + "\": size: " + over);
+            refuse(spriteName, "size: " + over);
             continue;
         }
         sd->size = *size;
         if (const auto it = s.find("pivot"); it != s.end()) {
             const auto pivot = ReadVec2(*it);
             if (!pivot) {
-                problems.push_back("sprite \"" + spriteName + "\": pivot: expected [x, y]");
+                refuse(spriteName, "pivot: expected [x, y]");
                 continue;
             }
             // A pivot is a fraction of the sprite's size, as the scene's rectangles have theirs.
             if (const float bad = !(pivot->x >= 0 && pivot->x <= 1) ? pivot->x : pivot->y; !(bad >= 0 && bad <= 1)) {
                 char text[64];
                 std::snprintf(text, sizeof text, "pivot: %g is outside 0 to 1", static_cast<double>(bad));
-                problems.push_back("sprite \"" + spriteName + "\": " + text);
+                refuse(spriteName, text);
                 continue;
             }
             sd->pivot = *pivot;

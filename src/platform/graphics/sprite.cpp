@@ -32,6 +32,10 @@ Sprite Sprite::FromSceneName(std::string_view name, std::string& error) {
             std::string atlasError;
             const Atlas atlas = Resources::LoadAtlas(atlasName, atlasError);
             if (Sprite s = atlas.Find(spriteName)) return s;
+            if (const std::string why = atlas.Refused(spriteName); !why.empty()) {
+                error = "sprite \"" + spriteName + "\" in atlas \"" + atlasName + "\" is refused: " + why;
+                return {};
+            }
             error = "no sprite \"" + spriteName + "\" in atlas \"" + atlasName + "\"";
             if (!atlasError.empty()) error += " (" + atlasError + ")";
             return {};
@@ -115,5 +119,11 @@ Sprite Atlas::GetSprite(std::string_view name) const {
 }
 
 bool Atlas::Has(std::string_view name) const { return static_cast<bool>(Find(name)); }
+
+std::string Atlas::Refused(std::string_view name) const {
+    if (!data_) return {};
+    const auto it = data_->refused.find(name);
+    return it == data_->refused.end() ? std::string() : it->second;
+}
 
 const std::string& Atlas::Name() const { return data_ ? data_->name : Empty(); }

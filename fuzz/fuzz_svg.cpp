@@ -12,6 +12,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const bool ready = (SDL_SetError("ready"), true);
     (void)ready;
     std::string error;
-    Raster::Decode(fuzz::Text(data, size), true, 48, 48, "fuzz.svg", error);
+    Raster::Decode(fuzz::Text(data, size), 48, 48, "fuzz.svg", error);
     return 0;
 }

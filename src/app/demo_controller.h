@@ -15,7 +15,7 @@ public:
     void Reflect(V& v) {
         v.Field("mover", mover);
         v.Field("target", target);
-        v.Field("time", time);
+        v.Field("time", time, Range{0, 3600});
         v.Operation("OnTap", &DemoController::OnTap);
     }
     void Start() override;

@@ -8,7 +8,7 @@ public:
 
     template <class V>
     void Reflect(V& v) {
-        v.Field("time", time);
+        v.Field("time", time, Range{0, 3600});
     }
 
     void Start() override;

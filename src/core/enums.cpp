@@ -45,3 +45,9 @@ std::string ValueName(FXName v) {
     }
     return std::to_string(static_cast<int>(v));
 }
+
+// ValueName gives the number itself for a value it does not know.
+bool NamesAValue(PackageType v) { return ValueName(v) != std::to_string(static_cast<int>(v)); }
+bool NamesAValue(GameType v) { return ValueName(v) != std::to_string(static_cast<int>(v)); }
+bool NamesAValue(BGName v) { return ValueName(v) != std::to_string(static_cast<int>(v)); }
+bool NamesAValue(FXName v) { return ValueName(v) != std::to_string(static_cast<int>(v)); }

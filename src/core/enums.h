@@ -23,6 +23,12 @@ std::string ValueName(GameType v);
 std::string ValueName(BGName v);
 std::string ValueName(FXName v);
 
+// Whether a number read from the scene names one of the values (the scene loader asks).
+bool NamesAValue(PackageType v);
+bool NamesAValue(GameType v);
+bool NamesAValue(BGName v);
+bool NamesAValue(FXName v);
+
 // The five packages as array indices 0..4; NONE and anything else is not one.
 inline bool IsPackage(PackageType p) {
     const auto v = static_cast<std::int32_t>(p);

@@ -21,7 +21,7 @@ struct AudioElement {
     template <class V>
     void Reflect(V& v) {
         v.Field("Name", Name);
-        v.Field("Volume", Volume);
+        v.Field("Volume", Volume, Range{0, 1});
         v.Field("ID", ID);
         v.Field("Loop", Loop);
         v.Field("Clip", Clip);

@@ -194,8 +194,8 @@ TEST_F(LoaderLimits, NumbersAFieldCannotHoldAreErrors) {
         const auto errors = Load();
         EXPECT_TRUE(Mentions(errors, c.field)) << c.what << "\n" << Joined(errors);
     }
-    // What fits still loads.
-    dir.Write("scene.json", R"({"objects": [{"name": "P", "position": [3.4e38, -1, 0], "components": [
+    // What fits still loads (a position within a million units: farther is beyond any screen).
+    dir.Write("scene.json", R"({"objects": [{"name": "P", "position": [999999, -1, 0], "components": [
         {"type": "HardeningProbe", "shade": 1, "speed": -3e38, "count": 2147483647}]}]})");
     Scene scene;
     const SceneLoadResult r = LoadScene(scene, dir.path(), "scene.json");

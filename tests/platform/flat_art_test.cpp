@@ -106,7 +106,7 @@ TEST(FlatArtTest, TheVeilIsRasterisedSmallAndDrawsThePixelsOfARasterAtItsDrawnSi
         SDL_RenderFlush(tiledRenderer);
     }
     std::string error;
-    const Raster::SurfacePtr raster = Raster::Decode(veil, true, 305, 305, "veil.svg", error);
+    const Raster::SurfacePtr raster = Raster::Decode(veil, 305, 305, "veil.svg", error);
     ASSERT_TRUE(raster) << error;
     ASSERT_EQ(raster->w, 305);
     EXPECT_TRUE(Raster::OneColour(*raster));

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <vector>
 
 #include "platform/base/resource_files.h"
@@ -109,13 +111,14 @@ TEST_F(RasterCacheTest, TheFolderKeepsItsBudgetDroppingWhatWasUsedLongestAgo) {
     std::string why;
     EXPECT_FALSE(RasterCache::Keep(1, *Pixels(1, 1, {5}), why)) << "no folder, nothing kept";
     EXPECT_FALSE(RasterCache::Find(1));
-    // Entries of 40 pixels that do not repeat: 24 bytes of header, 4 of control, 160 of pixels.
+    // Entries of 40 pixels that do not repeat: 24 bytes of header, 4 of control, 160 of pixels,
+    // 8 of checksum.
     auto entry = [](std::uint32_t seed) {
         std::vector<std::uint32_t> px(40);
         for (std::size_t i = 0; i < px.size(); ++i) px[i] = seed * 1000 + static_cast<std::uint32_t>(i);
         return Pixels(8, 5, px);
     };
-    RasterCache::SetFolder(dir.path() / "rasters", 3 * 188);
+    RasterCache::SetFolder(dir.path() / "rasters", 3 * 196);
     const auto first = entry(1), second = entry(2), third = entry(3), fourth = entry(4);
     ASSERT_TRUE(RasterCache::Keep(1, *first, why)) << why;
     ASSERT_TRUE(RasterCache::Keep(2, *second, why)) << why;
@@ -170,4 +173,60 @@ TEST_F(RasterCacheTest, ASlowRasterIsKeptAndTheNextStartReadsTheSamePixels) {
     EXPECT_EQ(Entries(), 1u);
 }
 
+}  // namespace
+
+namespace {
+// A kept raster damaged on disk (one byte flipped anywhere) is never shown: it is dropped and
+// the art rasterised again, and the entry kept anew is whole.
+TEST_F(RasterCacheTest, ADamagedEntryIsDroppedAndMadeAgain) {
+    // Two rows of pixels no two alike (a stretch of single pixels), then a run of one colour.
+    std::vector<std::uint32_t> px;
+    for (std::uint32_t i = 0; i < 16; ++i) px.push_back(0xff000000u | (i * 0x0b0d07u));
+    for (int i = 0; i < 16; ++i) px.push_back(0xff3366ccu);
+    const Raster::SurfacePtr s = Pixels(8, 4, px);
+    const std::string entry = RasterCache::Encode(*s, 9);
+    ASSERT_TRUE(RasterCache::Decode(entry, 9));
+    const struct {
+        const char* what;
+        std::size_t at;
+    } flips[] = {
+        {"a single pixel's colour", 24 + 4 + 5 * 4 + 1},
+        {"the last single pixel", 24 + 4 + 15 * 4},
+        {"the run's colour", entry.size() - 12},
+        {"the last byte", entry.size() - 1},
+    };
+    for (const auto& f : flips) {
+        std::string bad = entry;
+        bad[f.at] = static_cast<char>(bad[f.at] ^ 0x10);
+        EXPECT_FALSE(RasterCache::Decode(bad, 9)) << f.what;
+    }
+
+    // Through the loader: the garden kept, then a byte of its pixels flipped on disk.
+    const std::filesystem::path garden = ShippedArt("atlas/Shape/bg_strip.svg");
+    std::string why;
+    const Raster::SurfacePtr made = Raster::Load(garden, 4096, 921, why);
+    ASSERT_TRUE(made) << why;
+    RasterCache::SetFolder(dir.path() / "rasters");
+    ASSERT_TRUE(Raster::Load(garden, 4096, 921, why)) << why;
+    ASSERT_EQ(Entries(), 1u);
+    std::filesystem::path kept;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path() / "rasters")) kept = e.path();
+    auto bytes = Resources::ReadWhole(kept);
+    ASSERT_TRUE(bytes);
+    const std::string whole = *bytes;
+    (*bytes)[bytes->size() / 2] = static_cast<char>((*bytes)[bytes->size() / 2] ^ 0x01);
+    {
+        std::ofstream out(kept, std::ios::binary | std::ios::trunc);
+        out << *bytes;
+    }
+    LogCapture log;
+    const Raster::SurfacePtr again = Raster::Load(garden, 4096, 921, why);
+    ASSERT_TRUE(again) << why;
+    EXPECT_TRUE(SamePixels(*again, *made)) << "the art's own pixels, not the damaged ones";
+    const auto rewritten = Resources::ReadWhole(kept);
+    ASSERT_TRUE(rewritten) << "kept again";
+    EXPECT_EQ(*rewritten, whole);
+    EXPECT_TRUE(std::any_of(log.infos.begin(), log.infos.end(), [](const std::string& l) { return l.find("damaged") != std::string::npos; }))
+        << "the drop is told";
+}
 }  // namespace

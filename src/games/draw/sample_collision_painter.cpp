@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "platform/base/log.h"
+#include "platform/base/memory_budget.h"
 #include "platform/graphics/image.h"
 #include "platform/graphics/texture.h"
 #include "platform/scene/camera.h"
@@ -80,6 +82,22 @@ const std::array<Color, SampleCollisionPainter::kRainbowSize> SampleCollisionPai
     {kFiveSixths, 0, kSixth, 1},
 }};
 
+namespace {
+// Why a canvas of the rectangle's size cannot be made; empty when it can.
+std::string CanvasOver(const UIRect& rect) {
+    const std::string over = MemoryBudget::Over(rect.size.x, rect.size.y);
+    if (over.empty()) return over;
+    char size[64];
+    std::snprintf(size, sizeof size, "%g x %g", static_cast<double>(rect.size.x), static_cast<double>(rect.size.y));
+    return std::string("rect: size ") + size + ": " + over;
+}
+}  // namespace
+
+void SampleCollisionPainter::CheckNames(std::vector<std::string>& problems) const {
+    if (gameObject().rect)
+        if (const std::string over = CanvasOver(*gameObject().rect); !over.empty()) problems.push_back(gameObject().Path() + ": " + over);
+}
+
 void SampleCollisionPainter::InitCanvas(Camera* _CurrentCamera) {
     m_CameraCurrent = _CurrentCamera;
     const std::string who = "painter " + gameObject().Path();
@@ -88,6 +106,12 @@ void SampleCollisionPainter::InitCanvas(Camera* _CurrentCamera) {
         return;
     }
     const UIRect rect = *gameObject().rect;
+    // Checked as floats, before they become ints and pixels.
+    if (const std::string over = CanvasOver(rect); !over.empty()) {
+        m_TexCanvas.reset();
+        Log::Error(who + ": " + over + "; no canvas");
+        return;
+    }
     const int width = std::max(0, static_cast<int>(rect.size.x));
     const int height = std::max(0, static_cast<int>(rect.size.y));
 

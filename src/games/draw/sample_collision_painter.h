@@ -41,7 +41,11 @@ public:
         v.Operation("ClearCanvas", &SampleCollisionPainter::ClearCanvas);
     }
 
+    // The canvas has the UI rectangle's size; a size past the memory budget gets no canvas and
+    // one line naming the painter.
     void InitCanvas(Camera* _CurrentCamera);
+    // --check-scene: the canvas this painter would take.
+    void CheckNames(std::vector<std::string>& problems) const override;
     void InitRainBow() { m_RainbowIndex = 0; }
     void ActiveRainBowPen(bool active) { m_isRainBow = active; }
     void OnDown(Vec2 _Pos, Color _Color);

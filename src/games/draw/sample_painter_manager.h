@@ -27,7 +27,7 @@ public:
         void Reflect(V& v) {
             v.Field("m_Painter", m_Painter);
             v.Field("m_ClearImage", m_ClearImage);
-            v.Field("m_ClearPer", m_ClearPer);
+            v.Field("m_ClearPer", m_ClearPer, Range{0, 1});  // a share of the picture area
         }
         void InitPainter(Camera* _Camera);
         // A share that is not a number (no picture area) is never clear.

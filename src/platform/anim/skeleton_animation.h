@@ -42,7 +42,7 @@ public:
         v.Field("startLoop", startLoop);
         v.Field("sortingOrder", sortingOrder);
         v.Field("color", color);
-        v.Field("timeScale", timeScale);
+        v.Field("timeScale", timeScale, Range{0, 100});
     }
 
     void Start() override;

@@ -9,6 +9,11 @@
 #include "platform/scene/json_limits.h"
 
 namespace {
+// The shipped animations last up to 4.2 seconds; an hour is longer than any could mean.
+constexpr float kMaxDuration = 3600;
+}  // namespace
+
+namespace {
 using nlohmann::json;
 
 constexpr std::array<const char*, kBoneChannels> kChannelNames = {"x", "y", "rot", "sx", "sy", "alpha"};
@@ -72,7 +77,8 @@ BoneTimeline ReadTimeline(const json& keys, const std::string& where) {
         if (!k.is_object()) throw ParseError{where + ": expected keys like {\"t\": 0, \"y\": 8}"};
         const auto t = k.find("t");
         float time = 0;
-        if (t == k.end() || !JsonLimits::ToFloat(*t, time) || time < 0) throw ParseError{where + ": every key needs a time t >= 0"};
+        if (t == k.end() || !JsonLimits::ToFloat(*t, time) || !(time >= 0 && time <= kMaxDuration))
+            throw ParseError{where + ": every key needs a time t from 0 to " + std::to_string(static_cast<int>(kMaxDuration)) + " seconds"};
         for (const auto& [member, value] : k.items()) {
             if (member == "t") continue;
             if (member == "sprite") {
@@ -142,7 +148,7 @@ std::vector<Affine> SkeletonData::BoneMatrices(const std::vector<BonePose>& pose
 
 std::shared_ptr<const SkeletonData> ParseSkeleton(std::string name, std::string_view text, std::string& error) {
     error.clear();
-    const std::string where = "skeleton \"" + name + "\"";
+    const std::string where = "skeleton \"" + name + "\" (skeletons/" + name + ".json)";
     try {
         std::string why;
         const std::optional<json> parsed = JsonLimits::Parse(text, why);
@@ -164,8 +170,9 @@ std::shared_ptr<const SkeletonData> ParseSkeleton(std::string name, std::string_
             if (!a.is_object()) throw ParseError{aw + ": expected {\"duration\": ..., \"bones\": {...}}"};
             SkeletonAnimationClip clip;
             const auto d = a.find("duration");
-            if (d == a.end() || !JsonLimits::ToFloat(*d, clip.duration) || !(clip.duration >= 0))
-                throw ParseError{aw + ": duration: expected a number >= 0"};
+            // The opening waits out its animations: one without end would hold it for ever.
+            if (d == a.end() || !JsonLimits::ToFloat(*d, clip.duration) || !(clip.duration >= 0 && clip.duration <= kMaxDuration))
+                throw ParseError{aw + ": duration: expected a number from 0 to " + std::to_string(static_cast<int>(kMaxDuration)) + " seconds"};
             if (const auto bs = a.find("bones"); bs != a.end()) {
                 if (!bs->is_object()) throw ParseError{aw + ": bones: expected an object of bone names"};
                 for (const auto& [boneName, keys] : bs->items()) {

@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "platform/audio/audio_driver.h"
+#include "platform/audio/sound_header.h"
 #include "platform/device/device.h"
 #include "platform/scene/game_object.h"
 #include "platform/base/log.h"
@@ -39,12 +40,29 @@ struct AudioClipData {
     ~AudioClipData() { Mix_FreeChunk(chunk); }
     Mix_Chunk* Decoded() const {
         if (chunk || unreadable) return chunk;
-        chunk = Mix_LoadWAV_RW(SDL_RWFromFile(file.c_str(), "rb"), 1);
+        // Read again within the caps: the file may have changed since its headers were checked.
+        std::string error;
+        if (const auto bytes = ReadSoundFile(file, error)) {
+            chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
+            if (!chunk) error = Mix_GetError();
+        }
         if (!chunk) {
             unreadable = true;
-            Log::Error("cannot read sound \"" + name + "\": " + Mix_GetError());
+            Log::Error("cannot read sound \"" + name + "\": " + error);
         }
         return chunk;
+    }
+    // The file's bytes within the sound files' cap, and only when its headers claim a sound the
+    // game could have; none with `error` naming the file and why.
+    static std::optional<std::string> ReadSoundFile(const std::string& file, std::string& error) {
+        std::string why;
+        auto bytes = Resources::ReadRegularFile(file, why, SoundHeader::kMaxBytes);
+        if (bytes) why = SoundHeader::Problem(*bytes);
+        if (!why.empty()) {
+            error = file + ": " + why;
+            return std::nullopt;
+        }
+        return bytes;
     }
     AudioClipData(const AudioClipData&) = delete;
     AudioClipData& operator=(const AudioClipData&) = delete;
@@ -100,8 +118,8 @@ int BytesPerSample(Uint16 format) { return SDL_AUDIO_BITSIZE(format) / 8; }
 // Seconds of sound by the file's headers, without decoding it (an Ogg's last page tells its
 // sample count, a WAV's data chunk its size); empty when they do not tell. At the mixer's own
 // rate that is exactly the decoded length; at another rate, the length before resampling.
-std::optional<float> HeaderLength(const std::string& file) {
-    Mix_Music* music = Mix_LoadMUS_RW(SDL_RWFromFile(file.c_str(), "rb"), 1);
+std::optional<float> HeaderLength(const std::string& bytes) {
+    Mix_Music* music = Mix_LoadMUS_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
     if (!music) return std::nullopt;
     const double seconds = Mix_MusicDuration(music);
     Mix_FreeMusic(music);
@@ -238,11 +256,17 @@ AudioClip AudioClip::FromSceneName(std::string_view name, std::string& error) {
         error = "cannot read sound \"" + std::string(name) + "\": " + Mix_GetError();
         return clip;
     }
+    std::string why;
+    const auto bytes = AudioClipData::ReadSoundFile(key, why);
+    if (!bytes) {
+        error = "cannot read sound \"" + std::string(name) + "\": " + why;
+        return clip;
+    }
     // The length from the file's headers: its samples are decoded when a device first plays it.
-    std::optional<float> length = HeaderLength(key);
+    std::optional<float> length = HeaderLength(*bytes);
     if (!length) {
         // A file whose headers do not tell is decoded to be measured (and to be found unreadable).
-        Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromFile(key.c_str(), "rb"), 1);
+        Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
         if (!chunk) {
             error = "cannot read sound \"" + std::string(name) + "\": " + Mix_GetError();
             return clip;

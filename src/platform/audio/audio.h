@@ -69,7 +69,7 @@ public:
     template <class V>
     void Reflect(V& v) {
         v.Field("clip", clip);
-        v.Field("volume", volume);
+        v.Field("volume", volume, Range{0, 1});
         v.Field("loop", loop);
     }
     ~AudioSource() override;

@@ -9,6 +9,7 @@
 class Label : public Graphic {
 public:
     enum class Align { Left = 0, Center = 1, Right = 2 };
+    friend bool NamesAValue(Align a) { return a == Align::Left || a == Align::Center || a == Align::Right; }
     std::string text;
     float fontSize = 48;  // canvas units
     Align align = Align::Center;
@@ -19,7 +20,7 @@ public:
     void Reflect(V& v) {
         v.Field("text", text);
         v.Field("color", color);
-        v.Field("fontSize", fontSize);
+        v.Field("fontSize", fontSize, Range{0, 1000});
         v.Field("align", align);
         v.Field("richText", richText);
         v.Field("outline", outline);

@@ -7,12 +7,15 @@
 #include <charconv>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <cmath>
 #include <map>
 #include <numeric>
 
 #include "platform/base/cxx_compat.h"
 #include "platform/base/log.h"
+#include "platform/base/memory_budget.h"
 #include "platform/base/resource_files.h"
 #include "platform/graphics/raster_cache.h"
 
@@ -177,8 +180,60 @@ bool OneColour(const SDL_Surface& surface) {
 }
 
 namespace {
-SurfacePtr Rasterise(std::string_view bytes, bool svg, int width, int height, const std::string& name, std::string& error) {
-    if (svg) {
+std::uint32_t Be32(std::string_view bytes, std::size_t at) {
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return v;
+}
+
+// The first thing in an SVG's header that no picture can have; empty when there is none.
+std::string SvgHeaderProblem(std::string_view s) {
+    const std::size_t open = s.find("<svg");
+    if (open == std::string_view::npos) return "no <svg> element";
+    const std::size_t close = s.find('>', open);
+    if (close == std::string_view::npos) return "cut short: no </svg>";
+    const std::string_view tag = s.substr(open, close - open);
+    if (tag.back() != '/' && s.find("</svg>", close) == std::string_view::npos) return "cut short: no </svg>";
+    const auto svg = ReadAttributes(tag.substr(4, tag.size() - 4 - (tag.back() == '/' ? 1 : 0)));
+    if (!svg) return {};  // nothing plain to judge by; the rasteriser reads it as it can
+    if (const auto view = svg->find("viewBox"); view != svg->end()) {
+        std::string box = view->second;
+        std::replace(box.begin(), box.end(), ',', ' ');
+        std::size_t at = 0;
+        double v[4] = {};
+        bool ok = true;
+        for (double& n : v) {
+            SkipSpace(box, at);
+            const std::size_t from = at;
+            while (at < box.size() && !std::isspace(static_cast<unsigned char>(box[at]))) ++at;
+            const auto number = PlainNumber(std::string_view(box).substr(from, at - from));
+            ok = ok && number && std::isfinite(*number);
+            n = number.value_or(0);
+        }
+        SkipSpace(box, at);
+        if (!ok || at != box.size() || !(v[2] > 0) || !(v[3] > 0))
+            return "viewBox: expected four numbers, the width and height above 0 (\"" + view->second + "\")";
+    }
+    for (const char* name : {"width", "height"})
+        if (const auto it = svg->find(name); it != svg->end()) {
+            std::string_view v = it->second;
+            if (v.ends_with("px")) v.remove_suffix(2);
+            else if (v.ends_with("%")) v.remove_suffix(1);
+            const auto n = PlainNumber(v);
+            if (!n || !(*n > 0) || !std::isfinite(*n)) return std::string(name) + ": expected a length above 0 (\"" + it->second + "\")";
+        }
+    return {};
+}
+
+SurfacePtr Rasterise(std::string_view bytes, int width, int height, const std::string& name, std::string& error) {
+    // What the bytes are decides how they are read, whatever the file is called: only the two
+    // formats the game's art comes in reach a decoder, each held to its budget first.
+    const ArtKind kind = KindOf(bytes);
+    if (kind == ArtKind::Other) {
+        error = name + ": neither a PNG nor an SVG picture";
+        return nullptr;
+    }
+    if (kind == ArtKind::Svg) {
         if (bytes.size() > kMaxSvgBytes) {
             error = name + ": larger than " + std::to_string(kMaxSvgBytes >> 20) + " MB";
             return nullptr;
@@ -187,14 +242,28 @@ SurfacePtr Rasterise(std::string_view bytes, bool svg, int width, int height, co
             error = name + ": more than " + std::to_string(kMaxSvgNumbers) + " numbers in its paths";
             return nullptr;
         }
-    } else if (bytes.size() >= 24 && bytes.substr(12, 4) == "IHDR") {
-        auto be32 = [&](std::size_t at) {
-            std::uint32_t v = 0;
-            for (std::size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
-            return v;
-        };
-        if (be32(16) > kMaxPngSide || be32(20) > kMaxPngSide) {
-            error = name + ": larger than " + std::to_string(kMaxPngSide) + " pixels a side";
+        if (const std::string problem = SvgHeaderProblem(bytes); !problem.empty()) {
+            error = name + ": " + problem;
+            return nullptr;
+        }
+        width = std::max(width, 1), height = std::max(height, 1);
+        if (const std::string over = MemoryBudget::Over(width, height); !over.empty()) {
+            error = name + ": drawn at " + std::to_string(width) + " x " + std::to_string(height) + ": " + over;
+            return nullptr;
+        }
+        if (const double work = SvgWork(bytes, width, height); work > kMaxSvgWork) {
+            char text[160];
+            std::snprintf(text, sizeof text, ": its shapes cover %.0f million pixels at %d x %d, more than the budget of %.0f million",
+                          work / 1e6, width, height, kMaxSvgWork / 1e6);
+            error = name + text;
+            return nullptr;
+        }
+    } else {
+        const std::uint32_t w = Be32(bytes, 16), h = Be32(bytes, 20);
+        if (const std::string over = MemoryBudget::Over(w, h); !over.empty()) {
+            error = name + ": " + (w > static_cast<std::uint32_t>(kMaxPngSide) || h > static_cast<std::uint32_t>(kMaxPngSide)
+                                       ? "larger than " + std::to_string(kMaxPngSide) + " pixels a side"
+                                       : over);
             return nullptr;
         }
     }
@@ -204,8 +273,8 @@ SurfacePtr Rasterise(std::string_view bytes, bool svg, int width, int height, co
         return nullptr;
     }
     SurfacePtr raw;
-    if (svg) raw.reset(IMG_LoadSizedSVG_RW(rw, std::max(width, 1), std::max(height, 1)));
-    else raw.reset(IMG_Load_RW(rw, 0));
+    if (kind == ArtKind::Svg) raw.reset(IMG_LoadSizedSVG_RW(rw, width, height));
+    else raw.reset(IMG_LoadPNG_RW(rw));
     SDL_RWclose(rw);
     if (!raw) {
         error = "cannot read " + name + ": " + SDL_GetError();
@@ -219,12 +288,24 @@ SurfacePtr Rasterise(std::string_view bytes, bool svg, int width, int height, co
 
 }  // namespace
 
-SurfacePtr Decode(std::string_view bytes, bool svg, int width, int height, const std::string& name, std::string& error) {
-    if (!svg || RasterCache::Folder().empty()) return Rasterise(bytes, svg, width, height, name, error);
+ArtKind KindOf(std::string_view bytes) {
+    if (bytes.size() >= 24 && bytes.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8) && bytes.substr(12, 4) == "IHDR")
+        return ArtKind::Png;
+    // Text that opens with markup and holds an <svg> element (after a declaration, comments, a
+    // byte-order mark); the rasteriser finds it the same way.
+    std::size_t i = bytes.substr(0, 3) == "\xef\xbb\xbf" ? 3 : 0;
+    SkipSpace(bytes, i);
+    if (i < bytes.size() && bytes[i] == '<' && bytes.find("<svg") != std::string_view::npos) return ArtKind::Svg;
+    return ArtKind::Other;
+}
+
+SurfacePtr Decode(std::string_view bytes, int width, int height, const std::string& name, std::string& error) {
+    const bool svg = KindOf(bytes) == ArtKind::Svg;
+    if (!svg || RasterCache::Folder().empty()) return Rasterise(bytes, width, height, name, error);
     const std::uint64_t key = RasterCache::Key(bytes, width, height);
     if (SurfacePtr kept = RasterCache::Find(key)) return kept;
     const auto start = std::chrono::steady_clock::now();
-    SurfacePtr surface = Rasterise(bytes, svg, width, height, name, error);
+    SurfacePtr surface = Rasterise(bytes, width, height, name, error);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     std::string notKept;
     if (surface && took.count() >= RasterCache::kWorthKeepingSeconds && !RasterCache::Keep(key, *surface, notKept) &&
@@ -235,7 +316,7 @@ SurfacePtr Decode(std::string_view bytes, bool svg, int width, int height, const
 
 std::optional<std::string> Read(const std::filesystem::path& file, std::string& error) {
     std::string why;
-    auto bytes = Resources::ReadRegularFile(file, why, IsSvg(file) ? kMaxSvgBytes : Resources::kMaxFileBytes);
+    auto bytes = Resources::ReadRegularFile(file, why, Resources::kMaxFileBytes);
     if (!bytes) error = "cannot read " + file.string() + ": " + why;
     return bytes;
 }
@@ -243,7 +324,7 @@ std::optional<std::string> Read(const std::filesystem::path& file, std::string& 
 SurfacePtr Load(const std::filesystem::path& file, int width, int height, std::string& error) {
     const auto bytes = Read(file, error);
     if (!bytes) return nullptr;
-    return Decode(*bytes, IsSvg(file), width, height, file.string(), error);
+    return Decode(*bytes, width, height, file.string(), error);
 }
 
 }  // namespace Raster

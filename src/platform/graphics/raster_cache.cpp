@@ -11,12 +11,14 @@
 #include <unistd.h>
 
 #include "platform/base/checked_write.h"
+#include "platform/base/log.h"
 #include "platform/base/resource_files.h"
 
 namespace RasterCache {
 namespace {
-constexpr std::string_view kMagic = "WBRAST01";
+constexpr std::string_view kMagic = "WBRAST02";
 constexpr std::size_t kHeader = 8 + 8 + 4 + 4;
+constexpr std::size_t kTrailer = 8;  // a checksum of everything before it
 constexpr std::uint32_t kRun = 0x80000000u;  // a control word with this bit: one colour, repeated
 
 struct Place {
@@ -54,6 +56,12 @@ struct Fnv {
         Add(std::string_view(s));
     }
 };
+
+std::uint64_t Checksum(std::string_view bytes) {
+    Fnv f;
+    f.Add(bytes);
+    return f.h;
+}
 
 std::filesystem::path EntryFile(std::uint64_t key) {
     std::array<char, 17> hex{};
@@ -133,11 +141,16 @@ std::string Encode(const SDL_Surface& surface, std::uint64_t key) {
         i += run;
     }
     flushLiteral(total);
+    Put64(out, Checksum(out));
     return out;
 }
 
-Raster::SurfacePtr Decode(std::string_view bytes, std::uint64_t key) {
-    if (bytes.size() < kHeader || bytes.substr(0, kMagic.size()) != kMagic || Get64(bytes, 8) != key) return nullptr;
+Raster::SurfacePtr Decode(std::string_view entry, std::uint64_t key) {
+    // A byte changed on the disk would otherwise show as wrong pixels on every start.
+    if (entry.size() < kHeader + kTrailer) return nullptr;
+    const std::string_view bytes = entry.substr(0, entry.size() - kTrailer);
+    if (Get64(entry, bytes.size()) != Checksum(bytes)) return nullptr;
+    if (bytes.substr(0, kMagic.size()) != kMagic || Get64(bytes, 8) != key) return nullptr;
     const std::uint32_t w = Get32(bytes, 16), h = Get32(bytes, 20);
     if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) return nullptr;
     Raster::SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(w), static_cast<int>(h), 32, SDL_PIXELFORMAT_ARGB8888));
@@ -172,10 +185,16 @@ Raster::SurfacePtr Find(std::uint64_t key) {
     if (!std::filesystem::is_regular_file(file, ec)) return nullptr;
     std::string why;
     const auto bytes = Resources::ReadRegularFile(file, why, kMaxEntryBytes);
-    if (!bytes) return nullptr;
-    Raster::SurfacePtr surface = Decode(*bytes, key);
+    Raster::SurfacePtr surface = bytes ? Decode(*bytes, key) : nullptr;
+    if (!surface) {
+        // Damaged, cut short or of another version: dropped, so the raster made now takes its place.
+        std::filesystem::remove(file, ec);
+        Log::Info("raster cache: " + file.string() + " is damaged" + (bytes ? std::string() : " (" + why + ")") +
+                  "; dropped, the art is rasterised again");
+        return nullptr;
+    }
     // Used now: the last to be dropped.
-    if (surface) std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now(), ec);
+    std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now(), ec);
     return surface;
 }
 

@@ -5,12 +5,16 @@
 #include <charconv>
 #include <fstream>
 #include <map>
+#include <cstdio>
 #include <sstream>
+#include <unordered_set>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/base/cxx_compat.h"
 #include "platform/base/log.h"
+#include "platform/base/memory_budget.h"
+#include "platform/graphics/raster.h"
 #include "platform/scene/json_limits.h"
 
 namespace {
@@ -140,6 +144,12 @@ Atlas ReadAtlas(const std::string& name, const fs::path& folder, std::string& er
         return Atlas(data);
     }
     std::vector<std::string> problems;
+    std::unordered_set<std::string> names;
+    // Kept with the atlas too, so that a scene naming the sprite hears why it is not there.
+    auto refuse = [&](const std::string& spriteName, const std::string& why) {
+        problems.push_back("sprite \"" + spriteName + "\": " + why);
+        data->refused.emplace(spriteName, why);
+    };
     for (const nlohmann::json& s : *sprites) {
         const auto nameIt = s.is_object() ? s.find("name") : s.end();
         if (nameIt == s.end() || !nameIt->is_string() || nameIt->get<std::string>().empty()) {
@@ -149,13 +159,13 @@ Atlas ReadAtlas(const std::string& name, const fs::path& folder, std::string& er
         const std::string spriteName = nameIt->get<std::string>();
         const auto fileIt = s.find("file");
         if (fileIt == s.end() || !fileIt->is_string() || !Resources::SafeResourcePath(fileIt->get<std::string>())) {
-            problems.push_back("sprite \"" + spriteName + "\": file: expected a file name inside the atlas folder");
+            refuse(spriteName, "file: expected a file name inside the atlas folder");
             continue;
         }
         const fs::path file = folder / fileIt->get<std::string>();
         std::error_code ec;
         if (!fs::is_regular_file(file, ec)) {
-            problems.push_back("sprite \"" + spriteName + "\": no file " + fileIt->get<std::string>());
+            refuse(spriteName, "no file " + fileIt->get<std::string>());
             continue;
         }
         auto sd = std::make_shared<SpriteData>();
@@ -166,33 +176,38 @@ Atlas ReadAtlas(const std::string& name, const fs::path& folder, std::string& er
         if (const auto it = s.find("size"); it != s.end()) {
             size = ReadVec2(*it);
             if (!size || !(size->x > 0) || !(size->y > 0)) {
-                problems.push_back("sprite \"" + spriteName + "\": size: expected [w, h] above 0");
+                refuse(spriteName, "size: expected [w, h] above 0");
                 continue;
             }
         } else {
             size = Resources::ImageFileSize(file);
             if (!size) {
-                problems.push_back("sprite \"" + spriteName + "\": no size given and none in its file");
+                refuse(spriteName, "no size given and none in its file");
                 continue;
             }
         }
-        if (!(size->x <= Resources::kMaxSpriteSide && size->y <= Resources::kMaxSpriteSide)) {
-            problems.push_back("sprite \"" + spriteName + "\": size: more than " + std::to_string(static_cast<int>(Resources::kMaxSpriteSide)) +
-                               " pixels a side");
+        if (const std::string over = MemoryBudget::Over(size->x, size->y); !over.empty()) {
+            refuse(spriteName, "size: " + over);
             continue;
         }
         sd->size = *size;
         if (const auto it = s.find("pivot"); it != s.end()) {
             const auto pivot = ReadVec2(*it);
             if (!pivot) {
-                problems.push_back("sprite \"" + spriteName + "\": pivot: expected [x, y]");
+                refuse(spriteName, "pivot: expected [x, y]");
+                continue;
+            }
+            // A pivot is a fraction of the sprite's size, as the scene's rectangles have theirs.
+            if (const float bad = !(pivot->x >= 0 && pivot->x <= 1) ? pivot->x : pivot->y; !(bad >= 0 && bad <= 1)) {
+                char text[64];
+                std::snprintf(text, sizeof text, "pivot: %g is outside 0 to 1", static_cast<double>(bad));
+                refuse(spriteName, text);
                 continue;
             }
             sd->pivot = *pivot;
         }
-        const bool duplicate = std::any_of(data->sprites.begin(), data->sprites.end(),
-                                           [&](const Sprite& other) { return other.Name() == spriteName; });
-        if (duplicate) {
+        // A set, not a search of the list: an index of many entries is read in linear time.
+        if (!names.insert(spriteName).second) {
             problems.push_back("sprite \"" + spriteName + "\" is listed twice");
             continue;
         }
@@ -230,8 +245,13 @@ namespace Resources {
 std::optional<Vec2> ImageFileSize(const std::filesystem::path& file) {
     const auto bytes = Resources::ReadWhole(file);
     if (!bytes) return std::nullopt;
-    if (file.extension() == ".png") return PngSize(*bytes);
-    return SvgSize(*bytes);
+    // By what the bytes are: an SVG under a PNG's name declares its size as an SVG does.
+    switch (Raster::KindOf(*bytes)) {
+        case Raster::ArtKind::Png: return PngSize(*bytes);
+        case Raster::ArtKind::Svg: return SvgSize(*bytes);
+        case Raster::ArtKind::Other: return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 Sprite LoadImage(std::string_view path) {
@@ -251,9 +271,8 @@ Sprite LoadImage(std::string_view path) {
             Log::Error("image \"" + std::string(path) + "\": cannot read its size from " + file.string());
             break;
         }
-        if (!(size->x <= kMaxSpriteSide && size->y <= kMaxSpriteSide)) {
-            Log::Error("image \"" + std::string(path) + "\": more than " + std::to_string(static_cast<int>(kMaxSpriteSide)) +
-                       " pixels a side in " + file.string());
+        if (const std::string over = MemoryBudget::Over(size->x, size->y); !over.empty()) {
+            Log::Error("image \"" + std::string(path) + "\": " + over + " in " + file.string());
             break;
         }
         auto sd = std::make_shared<SpriteData>();

@@ -6,13 +6,14 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/memory_budget.h"
 #include "platform/base/resource_files.h"
 #include "platform/graphics/sprite.h"
 
 namespace Resources {
-// A sprite's declared size, in its index or its file, is at most this many pixels a side: its
-// pixels are made at that size when the game reads them.
-inline constexpr float kMaxSpriteSide = 8192;
+// A sprite's declared size, in its index or its file, is held to the memory budget (at most this
+// many pixels a side, and its area): its pixels are made at that size when the game reads them.
+inline constexpr float kMaxSpriteSide = MemoryBudget::kMaxSide;
 
 // "BG/Intro" -> BG/Intro.svg or .png; an empty sprite when there is none.
 Sprite LoadImage(std::string_view path);

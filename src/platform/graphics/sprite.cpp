@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/base/log.h"
+#include "platform/base/memory_budget.h"
 #include "platform/graphics/raster.h"
 #include "platform/graphics/resources.h"
 #include "platform/graphics/texture.h"
@@ -31,6 +32,10 @@ Sprite Sprite::FromSceneName(std::string_view name, std::string& error) {
             std::string atlasError;
             const Atlas atlas = Resources::LoadAtlas(atlasName, atlasError);
             if (Sprite s = atlas.Find(spriteName)) return s;
+            if (const std::string why = atlas.Refused(spriteName); !why.empty()) {
+                error = "sprite \"" + spriteName + "\" in atlas \"" + atlasName + "\" is refused: " + why;
+                return {};
+            }
             error = "no sprite \"" + spriteName + "\" in atlas \"" + atlasName + "\"";
             if (!atlasError.empty()) error += " (" + atlasError + ")";
             return {};
@@ -62,8 +67,8 @@ std::shared_ptr<Texture2D> Sprite::ToTexture() const {
         return nullptr;
     }
     if (data_->texture) return data_->texture;
-    if (!(data_->size.x <= Resources::kMaxSpriteSide && data_->size.y <= Resources::kMaxSpriteSide)) {
-        Log::Error("sprite \"" + data_->name + "\": too large to read its pixels");
+    if (const std::string over = MemoryBudget::Over(data_->size.x, data_->size.y); !over.empty()) {
+        Log::Error("sprite \"" + data_->name + "\": too large to read its pixels (" + over + ")");
         return nullptr;
     }
     const int w = std::max(1, static_cast<int>(std::lround(data_->size.x)));
@@ -114,5 +119,11 @@ Sprite Atlas::GetSprite(std::string_view name) const {
 }
 
 bool Atlas::Has(std::string_view name) const { return static_cast<bool>(Find(name)); }
+
+std::string Atlas::Refused(std::string_view name) const {
+    if (!data_) return {};
+    const auto it = data_->refused.find(name);
+    return it == data_->refused.end() ? std::string() : it->second;
+}
 
 const std::string& Atlas::Name() const { return data_ ? data_->name : Empty(); }

@@ -2,6 +2,7 @@
 // Sprites and atlases. An atlas is a folder of SVG sprites with an index; sprites are
 // rasterised by the renderer at the screen's scale when first drawn.
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,6 +46,8 @@ private:
 struct AtlasData {
     std::string name;
     std::vector<Sprite> sprites;
+    // Entries of the index that were refused, by name, with why (a size past the budget, say).
+    std::map<std::string, std::string, std::less<>> refused;
 };
 
 class Atlas {
@@ -57,6 +60,8 @@ public:
     Sprite GetSprite(std::string_view name) const;
     Sprite Find(std::string_view name) const;  // the same without the log line
     bool Has(std::string_view name) const;
+    // Why the index's entry of that name was refused; empty when it was not (or there is none).
+    std::string Refused(std::string_view name) const;
     const std::string& Name() const;
     explicit operator bool() const { return static_cast<bool>(data_); }
     const AtlasData* get() const { return data_.get(); }

@@ -15,6 +15,7 @@
 #include "platform/base/checked_write.h"
 #include "platform/base/cxx_compat.h"
 #include "platform/base/log.h"
+#include "platform/base/memory_budget.h"
 #include "platform/graphics/screen.h"
 
 namespace {
@@ -115,6 +116,12 @@ bool EncodePNG(SDL_Surface* surface, std::string& out) {
 
 Texture2D::Texture2D(int width, int height, TextureFormat format)
     : width_(std::max(width, 0)), height_(std::max(height, 0)), format_(format) {
+    // The last guard of the memory budget: the callers that read sizes from files check first
+    // and name what asked; a size past it here is still one line and an empty texture.
+    if (const std::string over = MemoryBudget::OverPixels(width, height); !over.empty()) {
+        Log::Error("texture " + std::to_string(width) + " x " + std::to_string(height) + ": " + over + "; an empty texture instead");
+        width_ = height_ = 0;
+    }
     const std::size_t pixels = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
     if (format_ == TextureFormat::RGBAHalf) half_.assign(pixels * 4, 0);
     else bytes_.assign(pixels * 3, 0);

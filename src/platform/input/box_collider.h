@@ -11,7 +11,7 @@ public:
 
     template <class V>
     void Reflect(V& v) {
-        v.Field("size", size);
+        v.Field("size", size, Range{0, 1e6f});
         v.Field("offset", offset);
         v.Field("enabled", enabled);
     }

@@ -28,7 +28,7 @@ public:
         v.Field("horizontal", horizontal);
         v.Field("scrollEnabled", scrollEnabled);
         v.Field("contentLength", contentLength);
-        v.Field("dragThreshold", dragThreshold);
+        v.Field("dragThreshold", dragThreshold, Range{0, 1});  // a share of the screen's height
     }
     bool WantsPointer() const override { return true; }
     void Awake() override;

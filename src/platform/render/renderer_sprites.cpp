@@ -5,12 +5,13 @@
 
 #include "platform/base/log.h"
 #include "platform/graphics/raster.h"
+#include "platform/graphics/raster_cache.h"
 #include "platform/graphics/texture.h"
 #include "platform/render/draw_list.h"
 
 namespace {
 constexpr float kStep = 1.25f;
-constexpr int kMaxRaster = 4096;
+constexpr int kMaxRaster = RasterCache::kMaxSide;
 constexpr std::uint64_t kKeepFrames = 300;  // about five seconds of frames unused
 }  // namespace
 
@@ -34,8 +35,10 @@ SpriteTextures::Drawn SpriteTextures::For(const SpriteData& sprite, float pixelS
 SpriteTextures::Drawn SpriteTextures::ForArt(const SpriteData& sprite, float pixelScale) {
     if (sprite.file.empty()) return {};
     const bool svg = Raster::IsSvg(sprite.file);
+    // The size asked for, whatever the name says: the bytes decide whether it is rasterised at
+    // it (an SVG) or read at its own size (a PNG).
     int w = 0, h = 0;
-    if (svg) {
+    {
         const float s = BucketScale(pixelScale);
         w = std::max(1, static_cast<int>(std::lround(sprite.size.x * s)));
         h = std::max(1, static_cast<int>(std::lround(sprite.size.y * s)));
@@ -72,9 +75,9 @@ SpriteTextures::Drawn SpriteTextures::ForArt(const SpriteData& sprite, float pix
     // already holds both scenes' rasters.
     TrimArt(svg ? static_cast<std::size_t>(rw) * static_cast<std::size_t>(rh) * 4 : 0);
     Raster::SurfacePtr surface;
-    if (text) surface = Raster::Decode(*text, svg, rw, rh, sprite.file.string(), error);
+    if (text) surface = Raster::Decode(*text, rw, rh, sprite.file.string(), error);
     const bool oneColour = flat && surface && Raster::OneColour(*surface);
-    if (flat && surface && !oneColour) surface = Raster::Decode(*text, svg, w, h, sprite.file.string(), error);
+    if (flat && surface && !oneColour) surface = Raster::Decode(*text, w, h, sprite.file.string(), error);
     // Streaming, so that a turned sprite's texels can be read where they are.
     SDL_Texture* tex = surface ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, surface->w, surface->h)
                                : nullptr;

@@ -14,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/base/memory_budget.h"
 #include "platform/graphics/label.h"
 
 class TextRenderer {
@@ -40,6 +41,8 @@ public:
     // The font file labels use: the first of the known Hangul-capable fonts that exists.
     static std::filesystem::path FindFont();
     static constexpr int kMaxTexture = 4096;
+    static_assert(kMaxTexture <= MemoryBudget::kMaxSide && std::int64_t{kMaxTexture} * kMaxTexture <= MemoryBudget::kMaxPixels,
+                  "a label's texture is within the memory budget");
 
 private:
     struct Segment {

@@ -8,6 +8,7 @@
 
 #include "platform/flow/sequence.h"
 #include "platform/base/vec.h"
+#include "platform/scene/field_range.h"
 
 class GameObject;
 class Scene;

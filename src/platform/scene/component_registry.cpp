@@ -1,5 +1,7 @@
 #include "platform/scene/component_registry.h"
 
+#include <cstdio>
+
 #include <cctype>
 #include <cstdlib>
 
@@ -102,6 +104,17 @@ void Binding::Invoke() const {
 }
 
 namespace reflect_detail {
+std::string OutsideRange(const float* values, int n, float min, float max) {
+    for (int i = 0; i < n; ++i)
+        if (!(values[i] >= min && values[i] <= max)) {
+            char text[96];
+            std::snprintf(text, sizeof text, "%g is outside %g to %g", static_cast<double>(values[i]), static_cast<double>(min),
+                          static_cast<double>(max));
+            return text;
+        }
+    return {};
+}
+
 bool ReadColor(const nlohmann::json& j, Color& c) {
     if (j.is_array()) {
         if (j.size() < 3 || j.size() > 4) return false;

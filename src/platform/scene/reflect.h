@@ -25,6 +25,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/scene/component_registry.h"
+#include "platform/scene/field_range.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/json_limits.h"
 
@@ -65,6 +66,15 @@ inline bool ReadVec(const nlohmann::json& j, float* out, int n, int minN) {
 
 bool ReadColor(const nlohmann::json& j, Color& c);
 bool ReadBindArg(const nlohmann::json& j, BindArg& a);
+// "3 is outside 0 to 1" for the first of `values` outside [min, max]; empty when none is.
+std::string OutsideRange(const float* values, int n, float min, float max);
+
+// An enumeration that says which of its values name something offers
+// `bool NamesAValue(E)` beside it; a scene number that names nothing is then an error.
+template <class E>
+concept NamedValues = std::is_enum_v<E> && requires(E e) {
+    { NamesAValue(e) } -> std::convertible_to<bool>;
+};
 
 class Loader;
 
@@ -74,6 +84,29 @@ void Read(const nlohmann::json& j, T& v, LoadContext& ctx);
 class Loader {
 public:
     Loader(const nlohmann::json& obj, LoadContext& ctx, std::string owner) : obj_(obj), ctx_(ctx), owner_(std::move(owner)) {}
+    template <class T>
+    void Field(const char* name, T& value, Range range) {
+        const std::size_t before = ctx_.errors.size();
+        Field(name, value);
+        if (ctx_.errors.size() != before || !obj_.contains(name)) return;
+        std::string problem;
+        if constexpr (std::is_same_v<T, float>) {
+            problem = OutsideRange(&value, 1, range.min, range.max);
+        } else if constexpr (std::is_same_v<T, Vec2>) {
+            const float v[] = {value.x, value.y};
+            problem = OutsideRange(v, 2, range.min, range.max);
+        } else if constexpr (std::is_same_v<T, Vec3>) {
+            const float v[] = {value.x, value.y, value.z};
+            problem = OutsideRange(v, 3, range.min, range.max);
+        } else {
+            static_assert(sizeof(T) == 0, "a range is for float, Vec2 and Vec3 fields");
+        }
+        if (problem.empty()) return;
+        const std::string saved = ctx_.field;
+        ctx_.field = owner_ + "." + name;
+        ctx_.Fail(problem);
+        ctx_.field = saved;
+    }
     template <class T>
     void Field(const char* name, T& value) {
         seen_.insert(name);
@@ -123,6 +156,9 @@ void Read(const nlohmann::json& j, T& v, LoadContext& ctx) {
                                                  : std::in_range<U>(j.get<std::int64_t>());
         if (!fits) return ctx.Fail("number out of range");
         v = static_cast<T>(j.get<U>());
+        if constexpr (NamedValues<T>) {
+            if (!NamesAValue(v)) return ctx.Fail(std::to_string(j.get<std::int64_t>()) + " names no value");
+        }
     } else if constexpr (std::is_integral_v<T>) {
         if (!j.is_number_integer()) return ctx.Fail("expected a whole number");
         // A value the field cannot hold would wrap silently.
@@ -149,6 +185,9 @@ void Read(const nlohmann::json& j, T& v, LoadContext& ctx) {
         v = {f[0], f[1], f[2]};
     } else if constexpr (std::is_same_v<T, Color>) {
         if (!ReadColor(j, v)) return ctx.Fail("expected a colour [r, g, b, a] or \"#rrggbb\"");
+        // Channels are shares of full strength: anything else would be clamped somewhere unseen.
+        const float channels[] = {v.r, v.g, v.b, v.a};
+        if (const std::string p = OutsideRange(channels, 4, 0, 1); !p.empty()) return ctx.Fail(p);
     } else if constexpr (std::is_same_v<T, BindArg>) {
         if (!ReadBindArg(j, v)) return ctx.Fail("expected a number, true/false or a text");
     } else if constexpr (std::is_same_v<T, GameObject*>) {
@@ -214,6 +253,8 @@ public:
     explicit Remapper(const RemapTable& table) : table_(table) {}
     template <class T>
     void Field(const char*, T& value) { Visit(value); }
+    template <class T>
+    void Field(const char* name, T& value, Range) { Field(name, value); }
     template <class F>
     void Operation(const char*, F) {}
 
@@ -248,6 +289,8 @@ public:
         if (name_ != name || result) return;
         result = Target(value, index_);
     }
+    template <class T>
+    void Field(const char* name, T& value, Range) { Field(name, value); }
     template <class F>
     void Operation(const char*, F) {}
     std::optional<FieldTarget> result;
@@ -320,6 +363,8 @@ public:
     explicit OperationCollector(ComponentType& type) : type_(type) {}
     template <class T>
     void Field(const char*, T&) {}
+    template <class T>
+    void Field(const char*, T&, Range) {}
     template <class R>
     void Operation(const char* name, R (C::*fn)()) {
         type_.operations[name] = [fn](Component& c, const BindArg&) {

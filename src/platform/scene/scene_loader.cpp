@@ -20,8 +20,22 @@ using nlohmann::json;
 constexpr int kMaxObjects = 100000;
 constexpr int kMaxIncludes = 1000;
 constexpr int kMaxIncludeDepth = 8;
+// The shipped scene files hold about 140 kB; every parsed document is kept until the fields are
+// filled, so the bytes read count too (one large fragment included many times).
+constexpr std::size_t kMaxSceneBytes = std::size_t{64} << 20;
 // Children nest this deep at most; the walk over them is recursive.
 constexpr int kMaxObjectDepth = 100;
+// Beyond any screen: the shipped scene places nothing farther than 4,800 canvas units from its
+// parent, scales nothing past 1, and no rectangle is wider than 4,800.
+constexpr float kMaxPosition = 1e6f;
+constexpr float kMaxScale = 1000;
+constexpr float kMaxRectSide = 1e6f;
+
+// An error naming the field when a member lies outside [min, max].
+void CheckRange(const Vec3& v, float min, float max, LoadContext& ctx) {
+    const float members[] = {v.x, v.y, v.z};
+    if (const std::string p = reflect_detail::OutsideRange(members, 3, min, max); !p.empty()) ctx.Fail(p);
+}
 
 struct Pending {
     Component* component;
@@ -41,6 +55,10 @@ public:
         const auto text = Resources::ReadRegularFile(assets_ / file, why);
         if (!text) {
             errors_.push_back(missing.empty() ? file + ": cannot open the file: " + why : missing + ": " + why);
+            return false;
+        }
+        if ((bytes_ += text->size()) > kMaxSceneBytes) {
+            OverBudget(file, "more than " + std::to_string(kMaxSceneBytes >> 20) + " MB of scene files");
             return false;
         }
         auto doc = JsonLimits::Parse(*text, why);
@@ -165,7 +183,9 @@ public:
         if (const auto p = node.find("position"); p != node.end()) {
             Vec3 v{};
             ctx.field = "position";
+            const std::size_t before = ctx.errors.size();
             reflect_detail::Read(*p, v, ctx);
+            if (ctx.errors.size() == before) CheckRange(v, -kMaxPosition, kMaxPosition, ctx);
             obj.SetLocalPosition(v);
         }
         if (const auto r = node.find("rotation"); r != node.end()) {
@@ -178,12 +198,14 @@ public:
         if (const auto s = node.find("scale"); s != node.end()) {
             Vec3 v{1, 1, 1};
             ctx.field = "scale";
+            const std::size_t before = ctx.errors.size();
             if (s->is_number()) {
                 reflect_detail::Read(*s, v.x, ctx);
                 v = {v.x, v.x, v.x};
             } else {
                 reflect_detail::Read(*s, v, ctx);
             }
+            if (ctx.errors.size() == before) CheckRange(v, -kMaxScale, kMaxScale, ctx);
             obj.SetLocalScale(v);
         }
         if (const auto rc = node.find("rect"); rc != node.end()) {
@@ -193,8 +215,14 @@ public:
             else {
                 for (const auto& [key, _] : rc->items())
                     if (key != "size" && key != "pivot") ctx.Fail("no such key \"" + key + "\"");
+                const std::size_t before = ctx.errors.size();
                 if (const auto sz = rc->find("size"); sz != rc->end()) reflect_detail::Read(*sz, rect.size, ctx);
                 if (const auto pv = rc->find("pivot"); pv != rc->end()) reflect_detail::Read(*pv, rect.pivot, ctx);
+                // A size below 0 is no size; a pivot is a fraction of the rectangle.
+                if (ctx.errors.size() == before) {
+                    CheckRange({rect.size.x, rect.size.y, 0}, 0, kMaxRectSide, ctx);
+                    CheckRange({rect.pivot.x, rect.pivot.y, 0}, 0, 1, ctx);
+                }
             }
             obj.rect = rect;
         }
@@ -230,6 +258,7 @@ public:
     int depth_ = 0;
     int includes_ = 0;
     int objects_ = 0;
+    std::size_t bytes_ = 0;
     bool overBudget_ = false;
 };
 }  // namespace

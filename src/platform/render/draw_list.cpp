@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/renderer_stretch.h"
+#include "platform/render/renderer_turned.h"
+
 namespace {
 // SDL's rotated copies and triangle edges may reach a little past the exact corners.
 constexpr int kMargin = 3;
@@ -79,22 +82,32 @@ SDL_Rect PointsBounds(const SDL_FPoint (&p)[4], const std::optional<SDL_Rect>& c
     if (!SDL_IntersectRect(&r, &*clip, &inside)) return {0, 0, 0, 0};
     return inside;
 }
+
+// The pixels a part of the texture (fractions, top row first) can touch.
+SDL_Rect PartBounds(const DrawCommand& d, const SDL_FRect& part, int width, int height) {
+    // The texture's top-left texel is at the top-left corner, its rows run towards the bottom.
+    const Quad::Corners& c = d.corners;
+    const SDL_FPoint o = c.topLeft;
+    const SDL_FPoint u{c.topRight.x - o.x, c.topRight.y - o.y}, v{c.bottomLeft.x - o.x, c.bottomLeft.y - o.y};
+    auto at = [&](float fu, float fv) { return SDL_FPoint{o.x + fu * u.x + fv * v.x, o.y + fu * u.y + fv * v.y}; };
+    const float u0 = part.x, v0 = part.y, u1 = part.x + part.w, v1 = part.y + part.h;
+    const SDL_FPoint p[4] = {at(u0, v0), at(u1, v0), at(u0, v1), at(u1, v1)};
+    return PointsBounds(p, d.clip, width, height);
+}
+
+bool Whole(const SDL_FRect& part) { return part.x <= 0 && part.y <= 0 && part.x + part.w >= 1 && part.y + part.h >= 1; }
 }  // namespace
 
 SDL_Rect DrawCommand::Bounds(int width, int height) const {
+    if (texture && !Whole(content)) {
+        if (!(content.w > 0) || !(content.h > 0)) return {0, 0, 0, 0};
+        return PartBounds(*this, content, width, height);
+    }
     const SDL_FPoint p[4] = {corners.bottomLeft, corners.bottomRight, corners.topLeft, corners.topRight};
     return PointsBounds(p, clip, width, height);
 }
 
-SDL_Rect DrawCommand::ChangedBounds(int width, int height) const {
-    // The texture's top-left texel is at the top-left corner, its rows run towards the bottom.
-    const SDL_FPoint o = corners.topLeft;
-    const SDL_FPoint u{corners.topRight.x - o.x, corners.topRight.y - o.y}, v{corners.bottomLeft.x - o.x, corners.bottomLeft.y - o.y};
-    auto at = [&](float fu, float fv) { return SDL_FPoint{o.x + fu * u.x + fv * v.x, o.y + fu * u.y + fv * v.y}; };
-    const float u0 = changed.x, v0 = changed.y, u1 = changed.x + changed.w, v1 = changed.y + changed.h;
-    const SDL_FPoint p[4] = {at(u0, v0), at(u1, v0), at(u0, v1), at(u1, v1)};
-    return PointsBounds(p, clip, width, height);
-}
+SDL_Rect DrawCommand::ChangedBounds(int width, int height) const { return PartBounds(*this, changed, width, height); }
 
 bool DrawCommand::OnlyPixelsChangedFrom(const DrawCommand& shown) const {
     if (!texture || texture != shown.texture || previous != shown.revision || previous == 0 || !(changed.w > 0) || !(changed.h > 0))
@@ -117,6 +130,11 @@ std::size_t CommonPrefix(const DrawList& a, const DrawList& b) {
 }
 
 bool ExactWhenClipped(const DrawCommand& d, int width, int height) {
+    // Art stretched to another size is blended from a whole stretch, whatever part is drawn
+    // (as the renderer carries it out: neither turned nor of one colour).
+    if (d.texture && !d.flat && !Turned::Wanted(d.corners))
+        if (const std::optional<SDL_Rect> dst = Quad::PlainCopyRect(d.corners, width, height))
+            if (StretchCache::Takes(d.texture, d.revision, *dst, width, height)) return true;
     int w = 0, h = 0;
     if (d.texture && SDL_QueryTexture(d.texture, nullptr, nullptr, &w, &h) != 0) return false;
     return Quad::ExactWhenClipped(d.corners, w, h, width, height);

@@ -24,10 +24,12 @@ struct DrawCommand {
     std::uint64_t previous = 0;
     SDL_FRect changed{};
     bool flat = false;  // the texture is one colour throughout
+    // Outside this part of the texture (fractions, top row first) every texel is clear.
+    SDL_FRect content{0, 0, 1, 1};
 
     bool operator==(const DrawCommand& o) const;
-    // The pixels the command can touch, with a margin for the renderer's rounding; clipped to
-    // the screen and its clip, possibly empty.
+    // The pixels the command can touch (those of its content), with a margin for the renderer's
+    // rounding; clipped to the screen and its clip, possibly empty.
     SDL_Rect Bounds(int width, int height) const;
     // The same, of the part of the texture inside `changed`.
     SDL_Rect ChangedBounds(int width, int height) const;

@@ -141,6 +141,7 @@ struct Renderer::Impl {
         executedClip.reset();
         Camera::Main().SetScreenSize(width, height);
         if (sprites) sprites->SetScreen(w, h);
+        stretches.SetScreen(w, h);
         drawnFrame.reset();
         shownValid = false;
         unpresented.assign(1, viewport);
@@ -209,7 +210,7 @@ struct Renderer::Impl {
     }
     void Emit(const SpriteTextures::Drawn& t, const Quad::Corners& c, SDL_Color tint) {
         if (!t.texture || tint.a == 0) return;
-        next.push_back({t.texture, t.revision, c, tint, clip, t.previous, t.changed, t.flat});
+        next.push_back({t.texture, t.revision, c, tint, clip, t.previous, t.changed, t.flat, t.content});
     }
     void EmitFilled(const Quad::Corners& c, SDL_Color color) {
         if (color.a == 0) return;
@@ -245,10 +246,10 @@ struct Renderer::Impl {
         if (d.texture && !d.flat) {
             // Art drawn at another size than its raster, stretched once for as long as that size lasts.
             if (const std::optional<SDL_Rect> dst = Quad::PlainCopyRect(renderer, d.corners)) {
-                if (const std::optional<SDL_Rect> area = FrameArea(within)) {
-                    SDL_RenderFlush(renderer);
-                    if (stretches.Draw(d.texture, d.revision, *dst, d.tint, surface, *area)) return;
-                }
+                const std::optional<SDL_Rect> area = FrameArea(within);
+                if (!area) return;
+                SDL_RenderFlush(renderer);
+                if (stretches.Draw(d.texture, d.revision, *dst, d.tint, surface, width, height, *area)) return;
             }
         }
         if (d.texture && d.flat) Quad::DrawFlat(renderer, d.texture, d.corners, d.tint);

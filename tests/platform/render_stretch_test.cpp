@@ -1,8 +1,8 @@
 // Art drawn at another size than its raster, stretched once and kept: byte for byte what SDL's
 // software renderer draws for the same texels over the same frame, at every size, tinted or not,
 // and again from the kept stretch; a part drawn alone gives the whole draw's pixels there; new
-// texels are stretched anew; a stretch too large to keep still draws; what it cannot draw exactly
-// is left to SDL.
+// texels are stretched anew; a stretch too large to keep still draws; one cut by the frame's edge
+// is blended where it is on the frame; what it cannot draw exactly is left to SDL.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -108,6 +108,9 @@ TEST(Stretch, TintedFadedAndInPartsAsSDLDrawsTheWhole) {
         {"faded", {30, 40, 90, 45}, SDL_Color{255, 255, 255, 100}, kWholeFrame},
         {"its left part alone", {12, 8, 100, 70}, kWhite, {0, 0, 50, kH}},
         {"a strip across its middle, tinted and faded", {20, 25, 110, 60}, SDL_Color{90, 200, 255, 170}, {0, 40, kW, 9}},
+        // SDL stretches the whole rectangle when it reaches past the frame, then blends what is on it.
+        {"past the frame's right edge", {120, 10, 80, 50}, kWhite, kWholeFrame},
+        {"above the frame's top, tinted", {10, -5, 80, 50}, SDL_Color{255, 100, 100, 200}, kWholeFrame},
     };
     for (const auto& c : cases) {
         Frame mine(21), sdl(21);
@@ -167,8 +170,8 @@ TEST(Stretch, LeavesToSDLWhatItWouldDrawOtherwise) {
         SDL_Rect dst;
     } cases[] = {
         {"its own size", art.get(), {10, 10, 60, 40}},
-        {"past the frame's edge", art.get(), {120, 10, 80, 50}},
-        {"above the frame's top", art.get(), {10, -5, 80, 50}},
+        {"wholly off the frame", art.get(), {kW + 5, 10, 80, 50}},
+        {"stretched past a frame's worth of pixels", art.get(), {-20, -10, kW + 40, kH + 20}},
         {"scaled to the nearest texel", nearest.get(), {10, 10, 80, 50}},
         {"no texture", nullptr, {10, 10, 80, 50}},
     };

@@ -50,10 +50,18 @@ bool Contains(const std::vector<SDL_Rect>& region, const SDL_Rect& r) {
 }  // namespace
 
 bool DrawCommand::operator==(const DrawCommand& o) const {
-    return texture == o.texture && revision == o.revision && Same(corners.bottomLeft, o.corners.bottomLeft) &&
-           Same(corners.bottomRight, o.corners.bottomRight) && Same(corners.topLeft, o.corners.topLeft) &&
-           Same(corners.topRight, o.corners.topRight) && tint.r == o.tint.r && tint.g == o.tint.g && tint.b == o.tint.b &&
+    const bool place = plain && o.plain ? SameRect(*plain, *o.plain)
+                                        : Same(corners.bottomLeft, o.corners.bottomLeft) && Same(corners.bottomRight, o.corners.bottomRight) &&
+                                              Same(corners.topLeft, o.corners.topLeft) && Same(corners.topRight, o.corners.topRight);
+    return texture == o.texture && revision == o.revision && place && tint.r == o.tint.r && tint.g == o.tint.g && tint.b == o.tint.b &&
            tint.a == o.tint.a && SameClip(clip, o.clip);
+}
+
+std::optional<SDL_Rect> PlainPixels(const Quad::Corners& c, int width, int height) {
+    // Every way of drawing such a rectangle (a copy, a stretch, a fill) starts from its rounded
+    // edges alone; a nearly upright one the span loop draws is still drawn by its corners.
+    if (Turned::Wanted(c)) return std::nullopt;
+    return Quad::PlainCopyRect(c, width, height);
 }
 
 bool SameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }

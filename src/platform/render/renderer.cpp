@@ -207,14 +207,17 @@ struct Renderer::Impl {
     void Emit(SDL_Texture* tex, std::uint64_t revision, const Quad::Corners& c, SDL_Color tint) {
         if (!tex || tint.a == 0) return;
         next.push_back({tex, revision, c, tint, clip});
+        next.back().plain = PlainPixels(c, width, height);
     }
     void Emit(const SpriteTextures::Drawn& t, const Quad::Corners& c, SDL_Color tint) {
         if (!t.texture || tint.a == 0) return;
         next.push_back({t.texture, t.revision, c, tint, clip, t.previous, t.changed, t.flat, t.content});
+        next.back().plain = PlainPixels(c, width, height);
     }
     void EmitFilled(const Quad::Corners& c, SDL_Color color) {
         if (color.a == 0) return;
         next.push_back({nullptr, 0, c, color, clip});
+        next.back().plain = PlainPixels(c, width, height);
     }
     // The part of the frame a draw clipped to `within` may touch; none when the clip misses the frame.
     std::optional<SDL_Rect> FrameArea(const std::optional<SDL_Rect>& within) const {

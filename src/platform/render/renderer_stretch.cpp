@@ -11,9 +11,11 @@ bool StretchCache::Takes(SDL_Texture* tex, std::uint64_t revision, const SDL_Rec
     int access = 0, tw = 0, th = 0;
     SDL_BlendMode mode = SDL_BLENDMODE_NONE;
     SDL_ScaleMode scale = SDL_ScaleModeNearest;
-    if (!tex || revision == 0 || dst.w <= 0 || dst.h <= 0) return false;
-    // Only a whole stretch inside the frame: SDL stretches one cut by the frame from a part of the texture.
-    if (dst.x < 0 || dst.y < 0 || dst.x + dst.w > width || dst.y + dst.h > height) return false;
+    if (!tex || revision == 0 || dst.w <= 0 || dst.h <= 0 || width <= 0 || height <= 0) return false;
+    // Cut by the frame's edge, it is stretched whole and the part on the frame blended, as SDL
+    // does past its surface's edge; what would stretch to more than a frame's pixels is left to SDL.
+    const SDL_Rect frame{0, 0, width, height};
+    if (!SDL_HasIntersection(&dst, &frame) || static_cast<std::int64_t>(dst.w) * dst.h > static_cast<std::int64_t>(width) * height) return false;
     if (SDL_QueryTexture(tex, &format, &access, &tw, &th) != 0 || format != SDL_PIXELFORMAT_ARGB8888 || access != SDL_TEXTUREACCESS_STREAMING)
         return false;
     if (dst.w == tw && dst.h == th) return false;

@@ -15,8 +15,8 @@
 class StretchCache {
 public:
     // Whether Draw takes `tex` (streaming ARGB8888, blended, linear scaling, with a revision)
-    // stretched to `dst`, which lies wholly inside a `width` x `height` frame at another size
-    // than the texture's: then any part of it is drawn exactly as the whole draw would be.
+    // stretched to `dst` at another size than the texture's, on a `width` x `height` frame and
+    // no larger than it: then any part of it is drawn exactly as the whole draw would be.
     static bool Takes(SDL_Texture* tex, std::uint64_t revision, const SDL_Rect& dst, int width, int height);
     // Draws the part inside `within` of the whole of `tex` stretched to `dst` and tinted, into
     // `target` (ARGB8888, the `width` x `height` frame at its top left); false when it does not

@@ -184,6 +184,23 @@ TEST_F(RedrawTest, ASmallMoveRebuildsASmallPart) {
     EXPECT_LT(changed.Stats().lastPixels, 40 * 40) << "the box's old and new place, with a small margin";
 }
 
+// A box leaves the list while the sprite drawn last moves: the commands between them line up
+// again, so neither the painted textures nor the scroll window between them are rebuilt.
+TEST_F(RedrawTest, APartLeavingTheListMarksOnlyItsOwnPlace) {
+    changed.Draw(scene);
+    bus->SetLocalPosition({2.2f, -1, 0});
+    changed.Draw(scene);
+    changed.Draw(scene);  // the layer under the first change is saved
+    const auto before = changed.Stats().part;
+    far->SetActive(false);
+    bus->SetLocalPosition({2.4f, -1, 0});
+    ExpectSameAsWhole("a box goes and a sprite moves");
+    EXPECT_EQ(changed.Stats().part, before + 1);
+    // The box (a quarter of 25 x 25 pixels on this screen) and the 40 x 25 sprite's two places,
+    // with margins; the sheet, the painted square and the window between them hold far more.
+    EXPECT_LT(changed.Stats().lastPixels, 3500);
+}
+
 TEST_F(RedrawTest, APaintedTexelRebuildsOnlyItsPlace) {
     changed.Draw(scene);
     sheet->SetPixel(20, 20, kBlue);

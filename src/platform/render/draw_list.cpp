@@ -159,20 +159,47 @@ bool PlanRedraw(const DrawList& shown, const DrawList& next, std::size_t base, i
     plan.base = base;
     plan.draw.assign(next.size(), false);
     plan.clipped.assign(next.size(), false);
-    // What changed: with as many commands as before, the pairs that differ; otherwise all
-    // between the shared start and the shared end.
+    // What changed between the shared start and the shared end: the two lists walked side by
+    // side, a pair that differs marking both places. Where one list has a command more (a part
+    // that came onto the screen or left it), it alone is marked when the pair after it is of the
+    // same art, so the lists line up again; the pairs keep their order, so outside the marked
+    // places the same commands draw every pixel in the same order.
     std::size_t tail = 0;
     while (tail < shown.size() - k && tail < next.size() - k && shown[shown.size() - 1 - tail] == next[next.size() - 1 - tail]) ++tail;
     const std::size_t shownEnd = shown.size() - tail, nextEnd = next.size() - tail;
-    const bool pairwise = shownEnd == nextEnd;
-    for (std::size_t i = k; i < shownEnd; ++i)
-        if (!pairwise || !(shown[i] == next[i] || next[i].OnlyPixelsChangedFrom(shown[i]))) AddRect(plan.region, shown[i].Bounds(width, height));
-    for (std::size_t i = k; i < nextEnd; ++i) {
-        if (pairwise && shown[i] == next[i]) continue;
+    auto mark = [&](const DrawCommand& d) { AddRect(plan.region, d.Bounds(width, height)); };
+    auto kin = [](const DrawCommand& a, const DrawCommand& b) { return a.texture == b.texture && SameClip(a.clip, b.clip); };
+    std::size_t i = k, j = k;
+    while (i < shownEnd && j < nextEnd) {
+        const DrawCommand &was = shown[i], &is = next[j];
+        if (was == is) {
+            ++i, ++j;
+            continue;
+        }
         // A texture whose pixels changed in one place: only that place is new.
-        if (pairwise && next[i].OnlyPixelsChangedFrom(shown[i])) AddRect(plan.region, next[i].ChangedBounds(width, height));
-        else AddRect(plan.region, next[i].Bounds(width, height));
+        if (is.OnlyPixelsChangedFrom(was)) {
+            AddRect(plan.region, is.ChangedBounds(width, height));
+            ++i, ++j;
+            continue;
+        }
+        if (shownEnd - i != nextEnd - j && !kin(was, is)) {
+            if (shownEnd - i > nextEnd - j && kin(shown[i + 1], is)) {
+                mark(was);  // gone
+                ++i;
+                continue;
+            }
+            if (nextEnd - j > shownEnd - i && kin(was, next[j + 1])) {
+                mark(is);  // new
+                ++j;
+                continue;
+            }
+        }
+        mark(was);
+        mark(is);
+        ++i, ++j;
     }
+    for (; i < shownEnd; ++i) mark(shown[i]);
+    for (; j < nextEnd; ++j) mark(next[j]);
     // Whatever the rebuilt part touches is drawn whole, so the part grows to hold it.
     for (bool grew = true; grew;) {
         grew = false;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -77,8 +78,8 @@ struct Renderer::Impl {
     DrawList shown;           // what the target shows
     bool shownValid = false;  // the target holds exactly `shown`
     std::size_t base = 0;     // the saved layer holds the first `base` commands of `shown`
-    std::size_t deeperAt = 0;  // the layer the last frame could have saved, when above `base`
-    int deeperFrames = 0;      // frames in a row since then that could have saved that same layer
+    std::size_t deeperAt = 0;  // the layer the last frames could all have saved, when above `base`
+    int deeperFrames = 0;      // frames in a row since then that could have saved a layer above `base`
     std::vector<SDL_Rect> unpresented;  // what changed since the window last showed the frame
     std::uint64_t videoRevision = 0;
     RedrawPlan plan;  // reused from frame to frame
@@ -265,7 +266,8 @@ struct Renderer::Impl {
     // Carries out `next` over what the target shows: nothing when nothing changed, else the
     // part that changed, rebuilt from the saved layer, else the whole frame.
     void Render();
-    void RenderWhole();
+    // The saved layer reaches no higher than `highest` commands.
+    void RenderWhole(std::size_t highest = SIZE_MAX);
 
     void DrawSprite(const Sprite& sprite, const Affine& toPixels, Color tint) {
         const SpriteData* sd = sprite.get();
@@ -484,10 +486,17 @@ void Renderer::Impl::Render() {
     const std::size_t common = CommonPrefix(shown, next);
     if (common > base && Area(plan.region) * 4 > static_cast<std::int64_t>(width) * height) return RenderWhole();
     // So does a layer that could have reached higher for a while (a screen that settled after
-    // everything on it moved in): otherwise its bottom would be drawn again at every frame.
-    deeperFrames = common > base && common == deeperAt ? deeperFrames + 1 : 0;
-    deeperAt = common > base ? common : 0;
-    if (deeperFrames >= kSettledFrames) return RenderWhole();
+    // everything on it moved in): otherwise its bottom would be drawn again at every frame. What
+    // moves first may differ from frame to frame (parts that keep still now and then): the layer
+    // saved is the lowest of those frames'.
+    if (common > base) {
+        deeperFrames = deeperAt > base ? deeperFrames + 1 : 0;
+        deeperAt = deeperAt > base ? std::min(deeperAt, common) : common;
+    } else {
+        deeperFrames = 0;
+        deeperAt = 0;
+    }
+    if (deeperFrames >= kSettledFrames) return RenderWhole(deeperAt);
     layers->Restore(plan.region, base == 0);
     ++stats.part;
     stats.lastPixels = Area(plan.region);
@@ -508,9 +517,9 @@ void Renderer::Impl::Render() {
     unpresented.insert(unpresented.end(), plan.region.begin(), plan.region.end());
 }
 
-void Renderer::Impl::RenderWhole() {
+void Renderer::Impl::RenderWhole(std::size_t highest) {
     // The layer worth saving lies below the first command that differs from the last frame.
-    std::size_t split = shownValid && redraw == Redraw::Changed ? CommonPrefix(shown, next) : 0;
+    std::size_t split = shownValid && redraw == Redraw::Changed ? std::min(CommonPrefix(shown, next), highest) : 0;
     deeperAt = 0;
     deeperFrames = 0;
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);  // the background and the letterbox bars

@@ -69,9 +69,13 @@ SDL_Surface* StretchCache::Kept(SDL_Texture* tex, std::uint64_t revision, int w,
     return entries_.back().surface.get();
 }
 
-SDL_Surface* StretchCache::Scratch(SDL_Texture* tex, int w, int h) {
-    scratchView_.reset();
+SDL_Surface* StretchCache::Scratch(SDL_Texture* tex, std::uint64_t revision, int w, int h) {
     scratchUsed_ = frame_;
+    // The same stretch again (a large background drawn in several parts, or frame after frame).
+    if (scratchView_ && scratchTexture_ == tex && scratchRevision_ == revision && scratchView_->w == w && scratchView_->h == h)
+        return scratchView_.get();
+    scratchView_.reset();
+    scratchTexture_ = nullptr;
     if (!scratch_ || scratch_->w < w || scratch_->h < h) {
         const int sw = scratch_ ? std::max(scratch_->w, w) : w, sh = scratch_ ? std::max(scratch_->h, h) : h;
         scratch_.reset(SDL_CreateRGBSurfaceWithFormat(0, sw, sh, 32, SDL_PIXELFORMAT_ARGB8888));
@@ -79,7 +83,12 @@ SDL_Surface* StretchCache::Scratch(SDL_Texture* tex, int w, int h) {
     }
     // Every pixel of the view is written by the stretch: nothing to clear.
     scratchView_.reset(SDL_CreateRGBSurfaceWithFormatFrom(scratch_->pixels, w, h, 32, scratch_->pitch, SDL_PIXELFORMAT_ARGB8888));
-    if (!scratchView_ || !Stretch(tex, scratchView_.get())) return nullptr;
+    if (!scratchView_ || !Stretch(tex, scratchView_.get())) {
+        scratchView_.reset();
+        return nullptr;
+    }
+    scratchTexture_ = tex;
+    scratchRevision_ = revision;
     return scratchView_.get();
 }
 
@@ -92,7 +101,7 @@ bool StretchCache::Draw(SDL_Texture* tex, std::uint64_t revision, const SDL_Rect
     SDL_Rect inside{}, area{};
     if (!SDL_IntersectRect(&within, &bounds, &inside) || !SDL_IntersectRect(&dst, &inside, &area)) return true;
     SDL_Surface* stretched = Kept(tex, revision, dst.w, dst.h);
-    if (!stretched) stretched = Scratch(tex, dst.w, dst.h);
+    if (!stretched) stretched = Scratch(tex, revision, dst.w, dst.h);
     if (!stretched) return false;
     // The tint as SDL gives it to its own stretch before the blend.
     SDL_SetSurfaceColorMod(stretched, tint.r, tint.g, tint.b);
@@ -120,5 +129,9 @@ void StretchCache::EndFrame() {
         return true;
     });
     // The scratch surface lasts as long as large stretches keep coming.
-    if (scratch_ && frame_ - scratchUsed_ > kKeepFrames) scratch_.reset();
+    if (scratch_ && frame_ - scratchUsed_ > kKeepFrames) {
+        scratchView_.reset();
+        scratchTexture_ = nullptr;
+        scratch_.reset();
+    }
 }

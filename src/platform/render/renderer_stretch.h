@@ -48,11 +48,13 @@ private:
     static bool Stretch(SDL_Texture* tex, SDL_Surface* out);
     SDL_Surface* Kept(SDL_Texture* tex, std::uint64_t revision, int w, int h);
     // A stretch too large to keep goes through one scratch surface, grown as needed.
-    SDL_Surface* Scratch(SDL_Texture* tex, int w, int h);
+    SDL_Surface* Scratch(SDL_Texture* tex, std::uint64_t revision, int w, int h);
     void Drop(std::vector<Entry>::iterator it);
     std::vector<Entry> entries_;
     SurfacePtr scratch_;      // its pixels; a view of w x h of them is made per draw
-    SurfacePtr scratchView_;  // the last view, kept until the next draw
+    SurfacePtr scratchView_;  // the last stretch there, kept until another one
+    SDL_Texture* scratchTexture_ = nullptr;
+    std::uint64_t scratchRevision_ = 0;
     std::uint64_t scratchUsed_ = 0;
     std::size_t bytes_ = 0;
     std::size_t budget_ = kBudget;

@@ -63,6 +63,9 @@ TEST_P(DemoRedraw, ScreenshotsAreThoseOfWholeFrames) {
 INSTANTIATE_TEST_SUITE_P(Demo, DemoRedraw,
                          ::testing::Values(RedrawCase{"read_frames", {}, "changed"},
                                            // The demo's drags are in 1080p screen pixels.
-                                           RedrawCase{"every_frame", {}, "every"}),
+                                           RedrawCase{"every_frame", {}, "every"},
+                                           // A laptop's window: most art is drawn stretched from
+                                           // its raster, and parts of it are rebuilt from the stretch.
+                                           RedrawCase{"every_frame_stretched", {"--size", "1687x948"}, "every"}),
                          [](const auto& info) { return info.param.name; });
 }  // namespace

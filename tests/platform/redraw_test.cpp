@@ -1,8 +1,11 @@
 // Frames that draw only what changed since the last one: the same pixels as a whole redraw after
 // every kind of change, nothing drawn when nothing changed, and a small change costs a small part.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <string>
@@ -172,12 +175,30 @@ TEST_F(RedrawTest, ASmallMoveRebuildsASmallPart) {
     changed.Draw(scene);
     far->SetLocalPosition({705, -350, 0});  // a 100 x 100 box, a quarter of that on this screen
     changed.Draw(scene);
-    changed.Draw(scene);  // the layer under the box is saved on the first change
+    changed.Draw(scene);  // the layer under the box is saved once the first change is over
+    const auto before = changed.Stats().part;
     far->SetLocalPosition({710, -350, 0});
     changed.Draw(scene);
-    EXPECT_EQ(changed.Stats().part, 1u);
+    EXPECT_EQ(changed.Stats().part, before + 1);
     EXPECT_GT(changed.Stats().lastPixels, 25 * 25);
     EXPECT_LT(changed.Stats().lastPixels, 40 * 40) << "the box's old and new place, with a small margin";
+}
+
+// A box leaves the list while the sprite drawn last moves: the commands between them line up
+// again, so neither the painted textures nor the scroll window between them are rebuilt.
+TEST_F(RedrawTest, APartLeavingTheListMarksOnlyItsOwnPlace) {
+    changed.Draw(scene);
+    bus->SetLocalPosition({2.2f, -1, 0});
+    changed.Draw(scene);
+    changed.Draw(scene);  // the layer under the first change is saved
+    const auto before = changed.Stats().part;
+    far->SetActive(false);
+    bus->SetLocalPosition({2.4f, -1, 0});
+    ExpectSameAsWhole("a box goes and a sprite moves");
+    EXPECT_EQ(changed.Stats().part, before + 1);
+    // The box (a quarter of 25 x 25 pixels on this screen) and the 40 x 25 sprite's two places,
+    // with margins; the sheet, the painted square and the window between them hold far more.
+    EXPECT_LT(changed.Stats().lastPixels, 3500);
 }
 
 TEST_F(RedrawTest, APaintedTexelRebuildsOnlyItsPlace) {
@@ -209,6 +230,105 @@ TEST_F(RedrawTest, ASettledScreenSavesTheLayerUnderWhatKeepsMoving) {
     EXPECT_EQ(changed.Stats().whole, 2u) << "one whole frame once the screen settled, and no more";
     EXPECT_EQ(changed.Stats().part, 30u);
     EXPECT_LT(changed.Stats().lastPixels, 40 * 40) << "the box's two places";
+}
+
+// A colouring page as the picture game draws it: every part is art the size of the whole page,
+// clear but for its own shape. A part blinking through colours rebuilds its own place alone; the
+// page around it keeps its pixels, and the part shows the colour it blinks to.
+class BlinkingPartTest : public CameraReset {
+protected:
+    // Page pixels (800 x 640, top row first) of each part's shape.
+    static constexpr SDL_Rect kShapes[] = {{40, 40, 300, 250}, {420, 60, 320, 200}, {480, 320, 160, 120}, {100, 360, 280, 240}};
+    static constexpr int kBlinking = 2;
+
+    void SetUp() override {
+        assets.dir.Write("BG/sky.svg", SplitSvg(1920, 1080, "#88ccff", "#66dd66"));
+        GameObject& canvas = MakeCanvas(scene);
+        GameObject& bg = canvas.CreateChild("Sky");
+        bg.rect = UIRect{{1920, 1080}, {0.5f, 0.5f}};
+        bg.AddComponent<Image>().sprite = Resources::LoadImage("BG/sky");
+        GameObject& page = scene.CreateRoot("Page");
+        for (int k = 0; k < 4; ++k) {
+            const SDL_Rect& r = kShapes[k];
+            const std::string name = "BG/part" + std::to_string(k);
+            assets.dir.Write(name + ".svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"800\" height=\"640\" viewBox=\"0 0 800 640\">"
+                                           "<rect x=\"" + std::to_string(r.x) + "\" y=\"" + std::to_string(r.y) + "\" width=\"" +
+                                           std::to_string(r.w) + "\" height=\"" + std::to_string(r.h) + "\" fill=\"#ffffff\"/></svg>");
+            GameObject& part = page.CreateChild(std::to_string(k));
+            SpriteRenderer& sr = part.AddComponent<SpriteRenderer>();
+            sr.sprite = Resources::LoadImage(name);
+            sr.sortingOrder = k + 2;
+            sr.color = Color{0.9f, 0.9f, 0.9f, 1};
+            parts.push_back(&sr);
+        }
+        changed.SetRedraw(Renderer::Redraw::Changed);
+        whole.SetRedraw(Renderer::Redraw::Whole);
+        ASSERT_TRUE(changed.Ok() && whole.Ok());
+    }
+
+    // The page's 800 x 640 pixels are 8 x 6.4 world units at the centre of a 19.2 x 10.8 view.
+    static SDL_Rect OnScreen(const SDL_Rect& r) {
+        const float perPagePixel = static_cast<float>(kW) / 1920.0f;
+        const float left = kW / 2.0f - 400 * perPagePixel, top = kH / 2.0f - 320 * perPagePixel;
+        const int x0 = static_cast<int>(left + static_cast<float>(r.x) * perPagePixel), y0 = static_cast<int>(top + static_cast<float>(r.y) * perPagePixel);
+        const int x1 = static_cast<int>(left + static_cast<float>(r.x + r.w) * perPagePixel), y1 = static_cast<int>(top + static_cast<float>(r.y + r.h) * perPagePixel);
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
+
+    // A pixel of a screen read back (rows from the bottom), by its place from the top.
+    static SDL_Color At(const Texture2D& screen, int x, int y) {
+        const std::uint8_t* p = screen.ByteData() + (static_cast<std::size_t>(screen.Height() - 1 - y) * screen.Width() + x) * 3;
+        return {p[0], p[1], p[2], 255};
+    }
+
+    LogCapture log;
+    AssetsScope assets;
+    Scene scene;
+    Renderer changed{Headless(kW, kH)}, whole{Headless(kW, kH)};
+    std::vector<SpriteRenderer*> parts;
+};
+
+TEST_F(BlinkingPartTest, ABlinkRebuildsThePartAloneAndLeavesThePageAroundIt) {
+    changed.Draw(scene);
+    const Color blink[] = {{0.5f, 0, 0.9f, 1}, {0.7f, 0.2f, 0.9f, 1}, {1, 0.5f, 0, 1}};
+    parts[kBlinking]->color = blink[0];
+    changed.Draw(scene);  // the layer under the part is saved on its first change
+    const std::shared_ptr<Texture2D> before = changed.ReadScreen();
+    const SDL_Rect part = OnScreen(kShapes[kBlinking]);
+    ASSERT_GT(part.w, 20);
+    ASSERT_GT(part.h, 15);
+    for (std::size_t i = 1; i < std::size(blink); ++i) {
+        const auto drawn = changed.Stats().part;
+        parts[kBlinking]->color = blink[i];
+        changed.Draw(scene);
+        EXPECT_EQ(changed.Stats().part, drawn + 1) << "blink " << i;
+        // The part's place with a few pixels around it, not the page (about 200 x 160 here).
+        EXPECT_GE(changed.Stats().lastPixels, static_cast<std::int64_t>(part.w) * part.h) << "blink " << i;
+        EXPECT_LE(changed.Stats().lastPixels, static_cast<std::int64_t>(part.w + 12) * (part.h + 12)) << "blink " << i;
+    }
+    whole.Draw(scene);
+    const std::shared_ptr<Texture2D> after = changed.ReadScreen(), wholeFrame = whole.ReadScreen();
+    std::string where;
+    EXPECT_TRUE(SamePixels(*after, *wholeFrame, where)) << where;
+    // Around the part (a pixel of filtering aside) nothing changed; inside, it is the last blink's colour.
+    const SDL_Rect near{part.x - 2, part.y - 2, part.w + 4, part.h + 4};
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const SDL_Point p{x, y};
+            if (SDL_PointInRect(&p, &near)) continue;
+            const SDL_Color a = At(*before, x, y), b = At(*after, x, y);
+            ASSERT_TRUE(a.r == b.r && a.g == b.g && a.b == b.b) << "changed at (" << x << ", " << y << ")";
+        }
+    const SDL_Color inside = At(*after, part.x + part.w / 2, part.y + part.h / 2);
+    EXPECT_EQ(inside.r, 255);
+    EXPECT_NEAR(inside.g, 128, 1);
+    EXPECT_EQ(inside.b, 0);
+    // A neighbour keeps its own colour.
+    const SDL_Rect other = OnScreen(kShapes[1]);
+    const SDL_Color neighbour = At(*after, other.x + other.w / 2, other.y + other.h / 2);
+    EXPECT_NEAR(neighbour.r, 230, 1);
+    EXPECT_NEAR(neighbour.g, 230, 1);
+    EXPECT_NEAR(neighbour.b, 230, 1);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Art drawn at another size than its raster, stretched once and kept: byte for byte what SDL's
-// software renderer draws for the same texels over the same frame, at every size and again from
-// the kept stretch; new texels are stretched anew; clipped or tinted draws are left to SDL.
+// software renderer draws for the same texels over the same frame, at every size, tinted or not,
+// and again from the kept stretch; a part drawn alone gives the whole draw's pixels there; new
+// texels are stretched anew; a stretch too large to keep still draws; one cut by the frame's edge
+// is blended where it is on the frame; what it cannot draw exactly is left to SDL.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -58,7 +60,7 @@ TEST(Stretch, SameAsSDLAtEverySizeAndFromTheKeptStretch) {
     StretchCache cache;
     for (const auto& c : cases)
         for (int round = 0; round < 2; ++round) {
-            ASSERT_TRUE(cache.Draw(art.get(), 1, c.dst, kWhite, mine.surface.get(), kWholeFrame)) << c.what;
+            ASSERT_TRUE(cache.Draw(art.get(), 1, c.dst, kWhite, mine.surface.get(), kW, kH, kWholeFrame)) << c.what;
             SDL_RenderCopy(sdl.renderer.get(), theirs.get(), nullptr, &c.dst);
             SDL_RenderFlush(sdl.renderer.get());
             EXPECT_EQ(mine.FirstDifference(sdl), "") << c.what << (round ? ", from the kept stretch" : "");
@@ -77,7 +79,7 @@ TEST(Stretch, NewTexelsAreStretchedAnew) {
     ASSERT_TRUE(art && theirs);
     StretchCache cache;
     const SDL_Rect dst{30, 20, 70, 45};
-    ASSERT_TRUE(cache.Draw(art.get(), 1, dst, kWhite, mine.surface.get(), kWholeFrame));
+    ASSERT_TRUE(cache.Draw(art.get(), 1, dst, kWhite, mine.surface.get(), kW, kH, kWholeFrame));
     // The same texture, repainted opaque blue: a new revision.
     for (SDL_Texture* t : {art.get(), theirs.get()}) {
         void* pixels = nullptr;
@@ -87,12 +89,70 @@ TEST(Stretch, NewTexelsAreStretchedAnew) {
             for (int x = 0; x < 50; ++x) static_cast<Uint32*>(pixels)[y * pitch / 4 + x] = 0xff0000ffu;
         SDL_UnlockTexture(t);
     }
-    ASSERT_TRUE(cache.Draw(art.get(), 2, dst, kWhite, mine.surface.get(), kWholeFrame));
+    ASSERT_TRUE(cache.Draw(art.get(), 2, dst, kWhite, mine.surface.get(), kW, kH, kWholeFrame));
     SDL_RenderCopy(sdl.renderer.get(), theirs.get(), nullptr, &dst);
     SDL_RenderFlush(sdl.renderer.get());
     // Opaque blue over the old stretch, as over the frame: the same pixels everywhere.
     EXPECT_EQ(mine.Pixel(dst.x + 35, dst.y + 22), 0xff0000ffu);
     EXPECT_EQ(mine.FirstDifference(sdl), "");
+}
+
+TEST(Stretch, TintedFadedAndInPartsAsSDLDrawsTheWhole) {
+    const struct {
+        const char* what;
+        SDL_Rect dst;
+        SDL_Color tint;
+        SDL_Rect within;
+    } cases[] = {
+        {"tinted", {10, 10, 80, 50}, SDL_Color{255, 128, 40, 255}, kWholeFrame},
+        {"faded", {30, 40, 90, 45}, SDL_Color{255, 255, 255, 100}, kWholeFrame},
+        {"its left part alone", {12, 8, 100, 70}, kWhite, {0, 0, 50, kH}},
+        {"a strip across its middle, tinted and faded", {20, 25, 110, 60}, SDL_Color{90, 200, 255, 170}, {0, 40, kW, 9}},
+        // SDL stretches the whole rectangle when it reaches past the frame, then blends what is on it.
+        {"past the frame's right edge", {120, 10, 80, 50}, kWhite, kWholeFrame},
+        {"above the frame's top, tinted", {10, -5, 80, 50}, SDL_Color{255, 100, 100, 200}, kWholeFrame},
+    };
+    for (const auto& c : cases) {
+        Frame mine(21), sdl(21);
+        ASSERT_TRUE(mine.renderer && sdl.renderer);
+        TexturePtr art = MakeArt(mine.renderer.get(), 60, 40, 9), theirs = MakeArt(sdl.renderer.get(), 60, 40, 9);
+        ASSERT_TRUE(art && theirs);
+        StretchCache cache;
+        // Twice: stretched, then from the kept stretch. SDL draws the whole rectangle as often;
+        // outside the part asked for, the frame stays as it was.
+        for (int round = 0; round < 2; ++round)
+            ASSERT_TRUE(cache.Draw(art.get(), 1, c.dst, c.tint, mine.surface.get(), kW, kH, c.within)) << c.what;
+        const Frame before(21);
+        SDL_SetTextureColorMod(theirs.get(), c.tint.r, c.tint.g, c.tint.b);
+        SDL_SetTextureAlphaMod(theirs.get(), c.tint.a);
+        for (int round = 0; round < 2; ++round) SDL_RenderCopy(sdl.renderer.get(), theirs.get(), nullptr, &c.dst);
+        SDL_RenderFlush(sdl.renderer.get());
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const SDL_Point p{x, y};
+                const Uint32 expected = SDL_PointInRect(&p, &c.within) ? sdl.Pixel(x, y) : before.Pixel(x, y);
+                ASSERT_EQ(mine.Pixel(x, y), expected) << c.what << " at (" << x << ", " << y << ")";
+            }
+    }
+}
+
+TEST(Stretch, TooLargeToKeepStillDrawsAsSDL) {
+    // A stretch over this whole frame is more than half of what may be kept.
+    constexpr int w = 640, h = 480;
+    SoftwareFrame mine(w, h, 17, true), sdl(w, h, 17, true);
+    ASSERT_TRUE(mine.renderer && sdl.renderer);
+    TexturePtr art = MakeArt(mine.renderer.get(), 40, 30, 2), theirs = MakeArt(sdl.renderer.get(), 40, 30, 2);
+    ASSERT_TRUE(art && theirs);
+    StretchCache cache;
+    const SDL_Rect dst{0, 0, w, h}, frame{0, 0, w, h};
+    const SDL_Color tint{200, 255, 120, 230};
+    for (int round = 0; round < 2; ++round) ASSERT_TRUE(cache.Draw(art.get(), 1, dst, tint, mine.surface.get(), w, h, frame));
+    SDL_SetTextureColorMod(theirs.get(), tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(theirs.get(), tint.a);
+    for (int round = 0; round < 2; ++round) SDL_RenderCopy(sdl.renderer.get(), theirs.get(), nullptr, &dst);
+    SDL_RenderFlush(sdl.renderer.get());
+    EXPECT_EQ(mine.FirstDifference(sdl), "");
+    EXPECT_EQ(cache.Bytes(), 0u) << "nothing kept";
 }
 
 TEST(Stretch, LeavesToSDLWhatItWouldDrawOtherwise) {
@@ -108,18 +168,17 @@ TEST(Stretch, LeavesToSDLWhatItWouldDrawOtherwise) {
         const char* what;
         SDL_Texture* tex;
         SDL_Rect dst;
-        SDL_Color tint;
-        SDL_Rect within;
     } cases[] = {
-        {"its own size", art.get(), {10, 10, 60, 40}, kWhite, kWholeFrame},
-        {"cut by the clip", art.get(), {10, 10, 80, 50}, kWhite, {0, 0, 50, 120}},
-        {"past the frame's edge", art.get(), {120, 10, 80, 50}, kWhite, kWholeFrame},
-        {"tinted", art.get(), {10, 10, 80, 50}, SDL_Color{255, 128, 255, 255}, kWholeFrame},
-        {"faded", art.get(), {10, 10, 80, 50}, SDL_Color{255, 255, 255, 100}, kWholeFrame},
-        {"scaled to the nearest texel", nearest.get(), {10, 10, 80, 50}, kWhite, kWholeFrame},
-        {"no texture", nullptr, {10, 10, 80, 50}, kWhite, kWholeFrame},
+        {"its own size", art.get(), {10, 10, 60, 40}},
+        {"wholly off the frame", art.get(), {kW + 5, 10, 80, 50}},
+        {"stretched past a frame's worth of pixels", art.get(), {-20, -10, kW + 40, kH + 20}},
+        {"scaled to the nearest texel", nearest.get(), {10, 10, 80, 50}},
+        {"no texture", nullptr, {10, 10, 80, 50}},
     };
-    for (const auto& c : cases) EXPECT_FALSE(cache.Draw(c.tex, 1, c.dst, c.tint, mine.surface.get(), c.within)) << c.what;
+    for (const auto& c : cases) {
+        EXPECT_FALSE(StretchCache::Takes(c.tex, 1, c.dst, kW, kH)) << c.what;
+        EXPECT_FALSE(cache.Draw(c.tex, 1, c.dst, kWhite, mine.surface.get(), kW, kH, kWholeFrame)) << c.what;
+    }
     EXPECT_EQ(mine.FirstDifference(untouched), "") << "nothing drawn";
     EXPECT_EQ(cache.Bytes(), 0u);
 }

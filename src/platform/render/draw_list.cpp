@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/renderer_stretch.h"
+#include "platform/render/renderer_turned.h"
+
 namespace {
 // SDL's rotated copies and triangle edges may reach a little past the exact corners.
 constexpr int kMargin = 3;
@@ -47,10 +50,18 @@ bool Contains(const std::vector<SDL_Rect>& region, const SDL_Rect& r) {
 }  // namespace
 
 bool DrawCommand::operator==(const DrawCommand& o) const {
-    return texture == o.texture && revision == o.revision && Same(corners.bottomLeft, o.corners.bottomLeft) &&
-           Same(corners.bottomRight, o.corners.bottomRight) && Same(corners.topLeft, o.corners.topLeft) &&
-           Same(corners.topRight, o.corners.topRight) && tint.r == o.tint.r && tint.g == o.tint.g && tint.b == o.tint.b &&
+    const bool place = plain && o.plain ? SameRect(*plain, *o.plain)
+                                        : Same(corners.bottomLeft, o.corners.bottomLeft) && Same(corners.bottomRight, o.corners.bottomRight) &&
+                                              Same(corners.topLeft, o.corners.topLeft) && Same(corners.topRight, o.corners.topRight);
+    return texture == o.texture && revision == o.revision && place && tint.r == o.tint.r && tint.g == o.tint.g && tint.b == o.tint.b &&
            tint.a == o.tint.a && SameClip(clip, o.clip);
+}
+
+std::optional<SDL_Rect> PlainPixels(const Quad::Corners& c, int width, int height) {
+    // Every way of drawing such a rectangle (a copy, a stretch, a fill) starts from its rounded
+    // edges alone; a nearly upright one the span loop draws is still drawn by its corners.
+    if (Turned::Wanted(c)) return std::nullopt;
+    return Quad::PlainCopyRect(c, width, height);
 }
 
 bool SameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
@@ -79,22 +90,32 @@ SDL_Rect PointsBounds(const SDL_FPoint (&p)[4], const std::optional<SDL_Rect>& c
     if (!SDL_IntersectRect(&r, &*clip, &inside)) return {0, 0, 0, 0};
     return inside;
 }
+
+// The pixels a part of the texture (fractions, top row first) can touch.
+SDL_Rect PartBounds(const DrawCommand& d, const SDL_FRect& part, int width, int height) {
+    // The texture's top-left texel is at the top-left corner, its rows run towards the bottom.
+    const Quad::Corners& c = d.corners;
+    const SDL_FPoint o = c.topLeft;
+    const SDL_FPoint u{c.topRight.x - o.x, c.topRight.y - o.y}, v{c.bottomLeft.x - o.x, c.bottomLeft.y - o.y};
+    auto at = [&](float fu, float fv) { return SDL_FPoint{o.x + fu * u.x + fv * v.x, o.y + fu * u.y + fv * v.y}; };
+    const float u0 = part.x, v0 = part.y, u1 = part.x + part.w, v1 = part.y + part.h;
+    const SDL_FPoint p[4] = {at(u0, v0), at(u1, v0), at(u0, v1), at(u1, v1)};
+    return PointsBounds(p, d.clip, width, height);
+}
+
+bool Whole(const SDL_FRect& part) { return part.x <= 0 && part.y <= 0 && part.x + part.w >= 1 && part.y + part.h >= 1; }
 }  // namespace
 
 SDL_Rect DrawCommand::Bounds(int width, int height) const {
+    if (texture && !Whole(content)) {
+        if (!(content.w > 0) || !(content.h > 0)) return {0, 0, 0, 0};
+        return PartBounds(*this, content, width, height);
+    }
     const SDL_FPoint p[4] = {corners.bottomLeft, corners.bottomRight, corners.topLeft, corners.topRight};
     return PointsBounds(p, clip, width, height);
 }
 
-SDL_Rect DrawCommand::ChangedBounds(int width, int height) const {
-    // The texture's top-left texel is at the top-left corner, its rows run towards the bottom.
-    const SDL_FPoint o = corners.topLeft;
-    const SDL_FPoint u{corners.topRight.x - o.x, corners.topRight.y - o.y}, v{corners.bottomLeft.x - o.x, corners.bottomLeft.y - o.y};
-    auto at = [&](float fu, float fv) { return SDL_FPoint{o.x + fu * u.x + fv * v.x, o.y + fu * u.y + fv * v.y}; };
-    const float u0 = changed.x, v0 = changed.y, u1 = changed.x + changed.w, v1 = changed.y + changed.h;
-    const SDL_FPoint p[4] = {at(u0, v0), at(u1, v0), at(u0, v1), at(u1, v1)};
-    return PointsBounds(p, clip, width, height);
-}
+SDL_Rect DrawCommand::ChangedBounds(int width, int height) const { return PartBounds(*this, changed, width, height); }
 
 bool DrawCommand::OnlyPixelsChangedFrom(const DrawCommand& shown) const {
     if (!texture || texture != shown.texture || previous != shown.revision || previous == 0 || !(changed.w > 0) || !(changed.h > 0))
@@ -117,6 +138,11 @@ std::size_t CommonPrefix(const DrawList& a, const DrawList& b) {
 }
 
 bool ExactWhenClipped(const DrawCommand& d, int width, int height) {
+    // Art stretched to another size is blended from a whole stretch, whatever part is drawn
+    // (as the renderer carries it out: neither turned nor of one colour).
+    if (d.texture && !d.flat && !Turned::Wanted(d.corners))
+        if (const std::optional<SDL_Rect> dst = Quad::PlainCopyRect(d.corners, width, height))
+            if (StretchCache::Takes(d.texture, d.revision, *dst, width, height)) return true;
     int w = 0, h = 0;
     if (d.texture && SDL_QueryTexture(d.texture, nullptr, nullptr, &w, &h) != 0) return false;
     return Quad::ExactWhenClipped(d.corners, w, h, width, height);
@@ -133,20 +159,47 @@ bool PlanRedraw(const DrawList& shown, const DrawList& next, std::size_t base, i
     plan.base = base;
     plan.draw.assign(next.size(), false);
     plan.clipped.assign(next.size(), false);
-    // What changed: with as many commands as before, the pairs that differ; otherwise all
-    // between the shared start and the shared end.
+    // What changed between the shared start and the shared end: the two lists walked side by
+    // side, a pair that differs marking both places. Where one list has a command more (a part
+    // that came onto the screen or left it), it alone is marked when the pair after it is of the
+    // same art, so the lists line up again; the pairs keep their order, so outside the marked
+    // places the same commands draw every pixel in the same order.
     std::size_t tail = 0;
     while (tail < shown.size() - k && tail < next.size() - k && shown[shown.size() - 1 - tail] == next[next.size() - 1 - tail]) ++tail;
     const std::size_t shownEnd = shown.size() - tail, nextEnd = next.size() - tail;
-    const bool pairwise = shownEnd == nextEnd;
-    for (std::size_t i = k; i < shownEnd; ++i)
-        if (!pairwise || !(shown[i] == next[i] || next[i].OnlyPixelsChangedFrom(shown[i]))) AddRect(plan.region, shown[i].Bounds(width, height));
-    for (std::size_t i = k; i < nextEnd; ++i) {
-        if (pairwise && shown[i] == next[i]) continue;
+    auto mark = [&](const DrawCommand& d) { AddRect(plan.region, d.Bounds(width, height)); };
+    auto kin = [](const DrawCommand& a, const DrawCommand& b) { return a.texture == b.texture && SameClip(a.clip, b.clip); };
+    std::size_t i = k, j = k;
+    while (i < shownEnd && j < nextEnd) {
+        const DrawCommand &was = shown[i], &is = next[j];
+        if (was == is) {
+            ++i, ++j;
+            continue;
+        }
         // A texture whose pixels changed in one place: only that place is new.
-        if (pairwise && next[i].OnlyPixelsChangedFrom(shown[i])) AddRect(plan.region, next[i].ChangedBounds(width, height));
-        else AddRect(plan.region, next[i].Bounds(width, height));
+        if (is.OnlyPixelsChangedFrom(was)) {
+            AddRect(plan.region, is.ChangedBounds(width, height));
+            ++i, ++j;
+            continue;
+        }
+        if (shownEnd - i != nextEnd - j && !kin(was, is)) {
+            if (shownEnd - i > nextEnd - j && kin(shown[i + 1], is)) {
+                mark(was);  // gone
+                ++i;
+                continue;
+            }
+            if (nextEnd - j > shownEnd - i && kin(was, next[j + 1])) {
+                mark(is);  // new
+                ++j;
+                continue;
+            }
+        }
+        mark(was);
+        mark(is);
+        ++i, ++j;
     }
+    for (; i < shownEnd; ++i) mark(shown[i]);
+    for (; j < nextEnd; ++j) mark(next[j]);
     // Whatever the rebuilt part touches is drawn whole, so the part grows to hold it.
     for (bool grew = true; grew;) {
         grew = false;

@@ -24,10 +24,16 @@ struct DrawCommand {
     std::uint64_t previous = 0;
     SDL_FRect changed{};
     bool flat = false;  // the texture is one colour throughout
+    // Outside this part of the texture (fractions, top row first) every texel is clear.
+    SDL_FRect content{0, 0, 1, 1};
+    // An upright, unflipped rectangle is drawn on whole pixels: these, whatever its corners'
+    // fractions; none for a turned or flipped one, drawn by its corners.
+    std::optional<SDL_Rect> plain{};
 
+    // The same drawing: a rectangle that moved by less than its pixels' rounding is the same.
     bool operator==(const DrawCommand& o) const;
-    // The pixels the command can touch, with a margin for the renderer's rounding; clipped to
-    // the screen and its clip, possibly empty.
+    // The pixels the command can touch (those of its content), with a margin for the renderer's
+    // rounding; clipped to the screen and its clip, possibly empty.
     SDL_Rect Bounds(int width, int height) const;
     // The same, of the part of the texture inside `changed`.
     SDL_Rect ChangedBounds(int width, int height) const;
@@ -39,6 +45,8 @@ using DrawList = std::vector<DrawCommand>;
 
 bool SameRect(const SDL_Rect& a, const SDL_Rect& b);
 bool SameClip(const std::optional<SDL_Rect>& a, const std::optional<SDL_Rect>& b);
+// The whole pixels an upright, unflipped rectangle is drawn on (see DrawCommand::plain).
+std::optional<SDL_Rect> PlainPixels(const Quad::Corners& c, int width, int height);
 
 struct RedrawPlan {
     bool nothing = false;          // the lists are the same: the screen already shows the frame

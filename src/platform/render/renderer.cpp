@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -78,8 +79,8 @@ struct Renderer::Impl {
     DrawList shown;           // what the target shows
     bool shownValid = false;  // the target holds exactly `shown`
     std::size_t base = 0;     // the saved layer holds the first `base` commands of `shown`
-    std::size_t deeperAt = 0;  // the layer the last frame could have saved, when above `base`
-    int deeperFrames = 0;      // frames in a row since then that could have saved that same layer
+    std::size_t deeperAt = 0;  // the layer the last frames could all have saved, when above `base`
+    int deeperFrames = 0;      // frames in a row since then that could have saved a layer above `base`
     std::vector<SDL_Rect> unpresented;  // what changed since the window last showed the frame
     std::uint64_t videoRevision = 0;
     RedrawPlan plan;  // reused from frame to frame
@@ -142,6 +143,7 @@ struct Renderer::Impl {
         executedClip.reset();
         Camera::Main().SetScreenSize(width, height);
         if (sprites) sprites->SetScreen(w, h);
+        stretches.SetScreen(w, h);
         drawnFrame.reset();
         shownValid = false;
         unpresented.assign(1, viewport);
@@ -207,14 +209,17 @@ struct Renderer::Impl {
     void Emit(SDL_Texture* tex, std::uint64_t revision, const Quad::Corners& c, SDL_Color tint) {
         if (!tex || tint.a == 0) return;
         next.push_back({tex, revision, c, tint, clip});
+        next.back().plain = PlainPixels(c, width, height);
     }
     void Emit(const SpriteTextures::Drawn& t, const Quad::Corners& c, SDL_Color tint) {
         if (!t.texture || tint.a == 0) return;
-        next.push_back({t.texture, t.revision, c, tint, clip, t.previous, t.changed, t.flat});
+        next.push_back({t.texture, t.revision, c, tint, clip, t.previous, t.changed, t.flat, t.content});
+        next.back().plain = PlainPixels(c, width, height);
     }
     void EmitFilled(const Quad::Corners& c, SDL_Color color) {
         if (color.a == 0) return;
         next.push_back({nullptr, 0, c, color, clip});
+        next.back().plain = PlainPixels(c, width, height);
     }
     // The part of the frame a draw clipped to `within` may touch; none when the clip misses the frame.
     std::optional<SDL_Rect> FrameArea(const std::optional<SDL_Rect>& within) const {
@@ -246,10 +251,10 @@ struct Renderer::Impl {
         if (d.texture && !d.flat) {
             // Art drawn at another size than its raster, stretched once for as long as that size lasts.
             if (const std::optional<SDL_Rect> dst = Quad::PlainCopyRect(renderer, d.corners)) {
-                if (const std::optional<SDL_Rect> area = FrameArea(within)) {
-                    SDL_RenderFlush(renderer);
-                    if (stretches.Draw(d.texture, d.revision, *dst, d.tint, surface, *area)) return;
-                }
+                const std::optional<SDL_Rect> area = FrameArea(within);
+                if (!area) return;
+                SDL_RenderFlush(renderer);
+                if (stretches.Draw(d.texture, d.revision, *dst, d.tint, surface, width, height, *area)) return;
             }
         }
         if (d.texture && d.flat) Quad::DrawFlat(renderer, d.texture, d.corners, d.tint);
@@ -262,7 +267,8 @@ struct Renderer::Impl {
     // Carries out `next` over what the target shows: nothing when nothing changed, else the
     // part that changed, rebuilt from the saved layer, else the whole frame.
     void Render();
-    void RenderWhole();
+    // The saved layer reaches no higher than `highest` commands.
+    void RenderWhole(std::size_t highest = SIZE_MAX);
 
     void DrawSprite(const Sprite& sprite, const Affine& toPixels, Color tint) {
         const SpriteData* sd = sprite.get();
@@ -496,10 +502,17 @@ void Renderer::Impl::Render() {
     const std::size_t common = CommonPrefix(shown, next);
     if (common > base && Area(plan.region) * 4 > static_cast<std::int64_t>(width) * height) return RenderWhole();
     // So does a layer that could have reached higher for a while (a screen that settled after
-    // everything on it moved in): otherwise its bottom would be drawn again at every frame.
-    deeperFrames = common > base && common == deeperAt ? deeperFrames + 1 : 0;
-    deeperAt = common > base ? common : 0;
-    if (deeperFrames >= kSettledFrames) return RenderWhole();
+    // everything on it moved in): otherwise its bottom would be drawn again at every frame. What
+    // moves first may differ from frame to frame (parts that keep still now and then): the layer
+    // saved is the lowest of those frames'.
+    if (common > base) {
+        deeperFrames = deeperAt > base ? deeperFrames + 1 : 0;
+        deeperAt = deeperAt > base ? std::min(deeperAt, common) : common;
+    } else {
+        deeperFrames = 0;
+        deeperAt = 0;
+    }
+    if (deeperFrames >= kSettledFrames) return RenderWhole(deeperAt);
     layers->Restore(plan.region, base == 0);
     ++stats.part;
     stats.lastPixels = Area(plan.region);
@@ -520,9 +533,9 @@ void Renderer::Impl::Render() {
     unpresented.insert(unpresented.end(), plan.region.begin(), plan.region.end());
 }
 
-void Renderer::Impl::RenderWhole() {
+void Renderer::Impl::RenderWhole(std::size_t highest) {
     // The layer worth saving lies below the first command that differs from the last frame.
-    std::size_t split = shownValid && redraw == Redraw::Changed ? CommonPrefix(shown, next) : 0;
+    std::size_t split = shownValid && redraw == Redraw::Changed ? std::min(CommonPrefix(shown, next), highest) : 0;
     deeperAt = 0;
     deeperFrames = 0;
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);  // the background and the letterbox bars

@@ -152,11 +152,16 @@ SDL_Color ToSDL(Color c) {
 }
 
 std::optional<SDL_Rect> PlainCopyRect(SDL_Renderer* r, const Corners& c) {
+    int width = 0, height = 0;
+    if (!OutputSize(r, width, height)) width = height = 0;
+    return PlainCopyRect(c, width, height);
+}
+
+std::optional<SDL_Rect> PlainCopyRect(const Corners& c, int width, int height) {
     if (!Clip::InRange(c)) return std::nullopt;
     const Decomposed d = Decompose(c);
     if (!d.drawable || !d.orthogonal || !d.upright || d.flip != SDL_FLIP_NONE) return std::nullopt;
-    int width = 0, height = 0;
-    if (OutputSize(r, width, height) && !Clip::Inside(c, width, height, static_cast<float>(std::max(width, height)))) return std::nullopt;
+    if (width > 0 && height > 0 && !Clip::Inside(c, width, height, static_cast<float>(std::max(width, height)))) return std::nullopt;
     const SDL_Rect dst = Snap(d.rect);
     if (dst.w <= 0 || dst.h <= 0) return std::nullopt;
     return dst;

@@ -31,6 +31,8 @@ void DrawFlat(SDL_Renderer* r, SDL_Texture* tex, const Corners& c, SDL_Color tin
 // Where DrawTexture puts a texture it copies unscaled, unturned and unflipped: the rectangle of
 // its plain copy; none when it takes another way.
 std::optional<SDL_Rect> PlainCopyRect(SDL_Renderer* r, const Corners& c);
+// The same on a `width` x `height` output (0: of unknown size).
+std::optional<SDL_Rect> PlainCopyRect(const Corners& c, int width, int height);
 
 // Whether drawing the quad within a clipping rectangle gives exactly its unclipped pixels there:
 // a texture of `texW` x `texH` copied unscaled, unturned and unflipped (texW 0: a filled

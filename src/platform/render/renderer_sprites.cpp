@@ -13,6 +13,29 @@ namespace {
 constexpr float kStep = 1.25f;
 constexpr int kMaxRaster = RasterCache::kMaxSide;
 constexpr std::uint64_t kKeepFrames = 300;  // about five seconds of frames unused
+
+// The box of texels that are not fully clear, a texel wider on each side (a linear sample
+// reaches that far), as fractions of the surface; all of it when its pixels cannot be read.
+// Art drawn over a whole picture (a part of a colouring page) then marks only its own place.
+SDL_FRect ContentOf(const SDL_Surface& s) {
+    if (s.format->format != SDL_PIXELFORMAT_ARGB8888 || s.w <= 0 || s.h <= 0 || SDL_MUSTLOCK(&s)) return {0, 0, 1, 1};
+    int x0 = s.w, y0 = s.h, x1 = -1, y1 = -1;
+    for (int y = 0; y < s.h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s.pixels) + static_cast<std::ptrdiff_t>(y) * s.pitch);
+        int first = 0;
+        while (first < s.w && (row[first] >> 24) == 0) ++first;
+        if (first == s.w) continue;
+        int last = s.w - 1;
+        while ((row[last] >> 24) == 0) --last;
+        x0 = std::min(x0, first), x1 = std::max(x1, last);
+        y0 = std::min(y0, y), y1 = y;
+    }
+    if (x1 < 0) return {0, 0, 0, 0};  // clear throughout: it draws nothing
+    x0 = std::max(0, x0 - 1), y0 = std::max(0, y0 - 1);
+    x1 = std::min(s.w, x1 + 2), y1 = std::min(s.h, y1 + 2);
+    const float w = static_cast<float>(s.w), h = static_cast<float>(s.h);
+    return {static_cast<float>(x0) / w, static_cast<float>(y0) / h, static_cast<float>(x1 - x0) / w, static_cast<float>(y1 - y0) / h};
+}
 }  // namespace
 
 SpriteTextures::~SpriteTextures() {
@@ -51,7 +74,7 @@ SpriteTextures::Drawn SpriteTextures::ForArt(const SpriteData& sprite, float pix
     const std::string key = sprite.file.string() + "|" + std::to_string(w) + "x" + std::to_string(h);
     if (const auto it = art_.find(key); it != art_.end()) {
         it->second.lastUsed = frame_;
-        return {it->second.texture, it->second.revision, 0, {}, it->second.flat};
+        return {it->second.texture, it->second.revision, 0, {}, it->second.flat, it->second.content};
     }
     if (failed_.contains(key)) return {};
     if (hold_) {
@@ -62,7 +85,7 @@ SpriteTextures::Drawn SpriteTextures::ForArt(const SpriteData& sprite, float pix
             if (!best || it->second.lastUsed > best->lastUsed) best = &it->second;
         if (best) {
             best->lastUsed = frame_;
-            return {best->texture, best->revision, 0, {}, best->flat};
+            return {best->texture, best->revision, 0, {}, best->flat, best->content};
         }
     }
     std::string error;
@@ -94,9 +117,10 @@ SpriteTextures::Drawn SpriteTextures::ForArt(const SpriteData& sprite, float pix
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     const std::size_t bytes = static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h) * 4;
     const std::uint64_t revision = NextTextureSerial();
-    art_.emplace(key, Art{tex, frame_, bytes, revision, oneColour});
+    const SDL_FRect content = oneColour ? SDL_FRect{0, 0, 1, 1} : ContentOf(*surface);
+    art_.emplace(key, Art{tex, frame_, bytes, revision, oneColour, content});
     artBytes_ += bytes;
-    return {tex, revision, 0, {}, oneColour};
+    return {tex, revision, 0, {}, oneColour, content};
 }
 
 SpriteTextures::Drawn SpriteTextures::ForGame(const std::shared_ptr<Texture2D>& src) {

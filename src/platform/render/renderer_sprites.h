@@ -31,6 +31,9 @@ public:
         std::uint64_t previous = 0;
         SDL_FRect changed{};
         bool flat = false;  // one colour throughout (a few pixels of flat-colour art)
+        // The part of the texture that is not fully clear, with a texel around it (fractions,
+        // top row first): nothing outside it can change a pixel.
+        SDL_FRect content{0, 0, 1, 1};
     };
     // The texture for drawing `sprite` at `pixelScale` screen pixels per sprite pixel; null
     // (logged once) when its art cannot be read.
@@ -59,6 +62,7 @@ private:
         std::size_t bytes = 0;
         std::uint64_t revision = 0;
         bool flat = false;
+        SDL_FRect content{0, 0, 1, 1};
     };
     struct Game {
         std::weak_ptr<Texture2D> source;

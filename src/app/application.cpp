@@ -236,7 +236,7 @@ int Application::RunWindow() {
     if (!options_.trace.empty() || script) {
         state_->trace = std::make_unique<TraceWriter>(options_.trace, state_->scene.Clock());
         if (!state_->trace->Ok()) {
-            std::fprintf(stderr, "wobblebus: cannot write the trace %s\n", options_.trace.c_str());
+            std::fprintf(stderr, "wobblebus: cannot write the trace %s\n", state_->trace->OpenError().c_str());
             return 2;
         }
     }
@@ -352,7 +352,7 @@ int Application::RunScript(const std::filesystem::path& scriptPath) {
                                       : options_.trace;
     state_->trace = std::make_unique<TraceWriter>(traceFile, state_->scene.Clock());
     if (!state_->trace->Ok()) {
-        std::fprintf(stderr, "wobblebus: cannot write the trace %s\n", traceFile.c_str());
+        std::fprintf(stderr, "wobblebus: cannot write the trace %s\n", state_->trace->OpenError().c_str());
         return 2;
     }
     if (!LoadScene()) return 2;
@@ -401,7 +401,9 @@ int Application::PlaySteps(const nlohmann::json& script, const std::string& trac
         }
         const std::filesystem::path path = std::filesystem::path(options_.out) / file;
         std::error_code ec;
-        if (!traceFile.empty() && std::filesystem::equivalent(path, traceFile, ec)) {
+        // The trace may not be in its place yet (it takes it at the end): compared by name too.
+        if (!traceFile.empty() && (std::filesystem::equivalent(path, traceFile, ec) ||
+                                   std::filesystem::weakly_canonical(path, ec) == std::filesystem::weakly_canonical(traceFile, ec))) {
             why = "screenshot " + file + " would overwrite the trace";
             return false;
         }

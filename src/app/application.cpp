@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/register_all.h"
+#include "app/scene_edits_check.h"
 #include "app/script_runner.h"
 #include "app/settings.h"
 #include "app/trace_writer.h"
@@ -147,6 +148,9 @@ bool Application::LoadScene() {
     Resources::SetRoot(state_->assets);
     const SceneLoadResult r = ::LoadScene(state_->scene, state_->assets, options_.scene);
     for (const std::string& e : r.errors) std::fprintf(stderr, "%s\n", e.c_str());
+    // The game plays on, but says what in the scene will keep it from being played.
+    if (r.ok)
+        for (const std::string& p : SceneEditsCheck::Problems(state_->scene)) Log::Error(p);
     return r.ok;
 }
 
@@ -172,7 +176,9 @@ int Application::CheckScene() {
     Log::SetEcho(false);
     Audio::Open(true);
     if (!LoadScene()) return 2;
-    const std::vector<std::string> problems = CheckSceneNames(state_->scene);
+    std::vector<std::string> problems = CheckSceneNames(state_->scene);
+    // Edits that load but leave a game nobody can play (already logged by LoadScene, unechoed).
+    for (std::string& p : SceneEditsCheck::Problems(state_->scene)) problems.push_back(std::move(p));
     for (const std::string& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
     // Drawn, but far beyond the screen: worth a look, though the scene still plays.
     for (const std::string& w : ScreenCheck::FarBeyondTheScreen(state_->scene)) std::fprintf(stderr, "%s\n", w.c_str());

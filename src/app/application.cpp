@@ -17,6 +17,7 @@
 #include "platform/base/trace.h"
 #include "platform/window/display.h"
 #include "platform/window/event_pump.h"
+#include "platform/window/fullscreen_switch.h"
 #include "platform/window/window_presence.h"
 #include "platform/window/window_size.h"
 #include "platform/input/input.h"
@@ -252,12 +253,9 @@ int Application::RunWindow() {
     State& st = *state_;
     EventPump::Commands commands;
     commands.presence = [&st](WindowPresence::Change c) { st.Presence(c); };
-    commands.toggleFullscreen = [&] {
-        const bool wanted = !st.renderer->Fullscreen();
-        if (!st.renderer->SetFullscreen(wanted)) return;
-        settings.fullscreen = wanted;
-        settingsFile.Save(settings);
-    };
+    FullscreenSwitch fullscreen({[&st] { return st.renderer->Fullscreen(); },
+                                 [&st](bool wanted) { return st.renderer->SetFullscreen(wanted); }, EventPump::Now});
+    commands.toggleFullscreen = [&fullscreen] { fullscreen.Toggle(); };
     commands.toggleMute = [&] {
         settings.mute = !settings.mute;
         Audio::SetMute(settings.mute);
@@ -269,6 +267,11 @@ int Application::RunWindow() {
     // One frame of the window; false once the window is closed.
     auto frame = [&] {
         if (!open || !EventPump::Pump(*st.renderer, commands)) return open = false;
+        // After the events, so a quit among them is answered before any switch is made.
+        if (const std::optional<bool> switched = fullscreen.Step()) {
+            settings.fullscreen = *switched;
+            settingsFile.Save(settings);
+        }
         if (Device::Holding()) {
             // Nothing runs and nothing is drawn; the time away does not count. A script's
             // frames keep their length, so its waits last as long held as not.

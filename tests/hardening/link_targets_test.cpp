@@ -61,7 +61,9 @@ TEST(LinkTargets, SettingsAreWrittenThroughTheParentsLink) {
         EXPECT_TRUE(fs::is_symlink(link)) << "the link is kept";
         const nlohmann::json written = nlohmann::json::parse(support::ReadFile(target));
         EXPECT_EQ(written["mute"], true);
-        if (c.targetExists) EXPECT_EQ(written["note"], "mine");
+        if (c.targetExists) {
+            EXPECT_EQ(written["note"], "mine");
+        }
         ASSERT_EQ(said.size(), 1u);
         EXPECT_NE(said[0].find("is a symbolic link: the settings are written to its target " + target.string()), std::string::npos)
             << said[0];

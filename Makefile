@@ -70,8 +70,9 @@ SANITIZE_BUILD ?= build-sanitize
 SANITIZE_ENV = SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # The real-window tests load and unload the X and GL client libraries, whose leaks show without
-# a library name to suppress them by: those run with every check but the leak check.
-REAL_WINDOW_TESTS = ^Window(Fit|Clip)[.]|RealWindow
+# a library name to suppress them by: those run with every check but the leak check (the storm of
+# full-screen keys is one).
+REAL_WINDOW_TESTS = ^Window(Fit|Clip)[.]|RealWindow|FullscreenStorm
 test-sanitize: setup
 	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWOBBLEBUS_SANITIZE=ON \
 	  -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON >/dev/null

@@ -6,6 +6,7 @@
 
 #include "app/clip_check.h"
 #include "app/register_all.h"
+#include "app/scene_edits_check.h"
 #include "app/script_runner.h"
 #include "app/settings.h"
 #include "app/trace_writer.h"
@@ -21,6 +22,7 @@
 #include "platform/window/event_pump.h"
 #include "platform/window/focus_ring.h"
 #include "platform/input/focus.h"
+#include "platform/window/fullscreen_switch.h"
 #include "platform/window/window_presence.h"
 #include "platform/window/window_size.h"
 #include "platform/input/input.h"
@@ -161,6 +163,9 @@ bool Application::LoadScene() {
     Resources::SetRoot(state_->assets);
     const SceneLoadResult r = ::LoadScene(state_->scene, state_->assets, options_.scene);
     for (const std::string& e : r.errors) std::fprintf(stderr, "%s\n", e.c_str());
+    // The game plays on, but says what in the scene will keep it from being played.
+    if (r.ok)
+        for (const std::string& p : SceneEditsCheck::Problems(state_->scene)) Log::Error(p);
     return r.ok;
 }
 
@@ -187,7 +192,9 @@ int Application::CheckScene() {
     Log::SetEcho(false);
     Audio::Open(true);
     if (!LoadScene()) return 2;
-    const std::vector<std::string> problems = CheckSceneNames(state_->scene);
+    std::vector<std::string> problems = CheckSceneNames(state_->scene);
+    // Edits that load but leave a game nobody can play (already logged by LoadScene, unechoed).
+    for (std::string& p : SceneEditsCheck::Problems(state_->scene)) problems.push_back(std::move(p));
     for (const std::string& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
     // Drawn, but far beyond the screen: worth a look, though the scene still plays.
     for (const std::string& w : ScreenCheck::FarBeyondTheScreen(state_->scene)) std::fprintf(stderr, "%s\n", w.c_str());
@@ -265,7 +272,7 @@ int Application::RunWindow() {
     if (!options_.trace.empty() || script) {
         state_->trace = std::make_unique<TraceWriter>(options_.trace, state_->scene.Clock());
         if (!state_->trace->Ok()) {
-            std::fprintf(stderr, "wobblebus: cannot write the trace %s\n", options_.trace.c_str());
+            std::fprintf(stderr, "wobblebus: cannot write the trace %s\n", state_->trace->OpenError().c_str());
             return 2;
         }
     }
@@ -275,12 +282,9 @@ int Application::RunWindow() {
     State& st = *state_;
     EventPump::Commands commands;
     commands.presence = [&st](WindowPresence::Change c) { st.Presence(c); };
-    commands.toggleFullscreen = [&] {
-        const bool wanted = !st.renderer->Fullscreen();
-        if (!st.renderer->SetFullscreen(wanted)) return;
-        settings.fullscreen = wanted;
-        settingsFile.Save(settings);
-    };
+    FullscreenSwitch fullscreen({[&st] { return st.renderer->Fullscreen(); },
+                                 [&st](bool wanted) { return st.renderer->SetFullscreen(wanted); }, EventPump::Now});
+    commands.toggleFullscreen = [&fullscreen] { fullscreen.Toggle(); };
     commands.toggleMute = [&] {
         settings.mute = !settings.mute;
         Audio::SetMute(settings.mute);
@@ -292,6 +296,11 @@ int Application::RunWindow() {
     // One frame of the window; false once the window is closed.
     auto frame = [&] {
         if (!open || !EventPump::Pump(*st.renderer, commands)) return open = false;
+        // After the events, so a quit among them is answered before any switch is made.
+        if (const std::optional<bool> switched = fullscreen.Step()) {
+            settings.fullscreen = *switched;
+            settingsFile.Save(settings);
+        }
         if (Device::Holding()) {
             // Nothing runs and nothing is drawn; the time away does not count. A script's
             // frames keep their length, so its waits last as long held as not.
@@ -383,7 +392,7 @@ int Application::RunScript(const std::filesystem::path& scriptPath) {
                                       : options_.trace;
     state_->trace = std::make_unique<TraceWriter>(traceFile, state_->scene.Clock());
     if (!state_->trace->Ok()) {
-        std::fprintf(stderr, "wobblebus: cannot write the trace %s\n", traceFile.c_str());
+        std::fprintf(stderr, "wobblebus: cannot write the trace %s\n", state_->trace->OpenError().c_str());
         return 2;
     }
     if (!LoadScene()) return 2;
@@ -432,7 +441,9 @@ int Application::PlaySteps(const nlohmann::json& script, const std::string& trac
         }
         const std::filesystem::path path = std::filesystem::path(options_.out) / file;
         std::error_code ec;
-        if (!traceFile.empty() && std::filesystem::equivalent(path, traceFile, ec)) {
+        // The trace may not be in its place yet (it takes it at the end): compared by name too.
+        if (!traceFile.empty() && (std::filesystem::equivalent(path, traceFile, ec) ||
+                                   std::filesystem::weakly_canonical(path, ec) == std::filesystem::weakly_canonical(traceFile, ec))) {
             why = "screenshot " + file + " would overwrite the trace";
             return false;
         }

@@ -4,6 +4,7 @@
 
 #include "app/application.h"
 #include "app/options.h"
+#include "platform/base/checked_write.h"
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -16,6 +17,8 @@ int main(int argc, char** argv) {
     // heap after the first free, which keeps the pages long after the scene is gone.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
+    // A write the disk or a file-size limit refuses is an error line, never the end of the game.
+    CheckedWrite::KeepWritesFromKilling();
     const std::vector<std::string> args(argv + 1, argv + argc);
     const ParseResult parsed = ParseOptions(args);
     if (parsed.help) {

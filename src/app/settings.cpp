@@ -1,13 +1,9 @@
 #include "app/settings.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
+#include "platform/base/checked_write.h"
 #include "platform/device/user_files.h"
 #include "platform/base/log.h"
 #include "platform/base/resource_files.h"
@@ -51,7 +47,8 @@ Settings SettingsFile::Load() {
     malformed_ = false;
     if (file_.empty()) return s;
     std::error_code ec;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(file_, ec))) return s;  // no file yet: the defaults, silently
+    // No file yet (or a link to one not made yet): the defaults, silently.
+    if (!std::filesystem::exists(std::filesystem::status(file_, ec))) return s;
     // Read as the assets are: a regular file, not too large, not nested without end.
     std::string why;
     const auto text = Resources::ReadRegularFile(file_, why, kMaxBytes);
@@ -116,31 +113,32 @@ bool SettingsFile::Save(const Settings& s) {
 
     std::error_code ec;
     std::filesystem::create_directories(file_.parent_path(), ec);
-    const std::filesystem::path temp = file_.string() + ".tmp-" + std::to_string(::getpid());
-    // Flushed to the disk before the rename, so a power cut leaves the old file or the new one.
-    const std::string text = j.dump(2) + "\n";
-    bool written = false;
-    int reason = 0;
-    if (std::FILE* out = std::fopen(temp.c_str(), "wb")) {
-        written = std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0 && ::fsync(::fileno(out)) == 0;
-        if (!written) reason = errno;
-        if (std::fclose(out) != 0 && written) {
-            reason = errno;
-            written = false;
+    // A link in the settings' place (a parent's dotfiles) is kept: the settings go to its target.
+    std::filesystem::path target = file_;
+    if (std::filesystem::symlink_status(file_, ec).type() == std::filesystem::file_type::symlink) {
+        ec.clear();
+        // Followed hop by hop: the target may not be made yet, which canonical() cannot resolve.
+        const auto isLink = [](const std::filesystem::path& p) {
+            std::error_code e;
+            return std::filesystem::symlink_status(p, e).type() == std::filesystem::file_type::symlink;
+        };
+        for (int hop = 0; hop < 16 && !ec && isLink(target); ++hop) {
+            const std::filesystem::path next = std::filesystem::read_symlink(target, ec);
+            target = next.is_absolute() ? next : target.parent_path() / next;
         }
-    } else {
-        reason = errno;
+        if (!ec && !isLink(target)) target = std::filesystem::weakly_canonical(target, ec);
+        if (ec || target.empty() || isLink(target)) {
+            Log::Error("cannot save the settings " + file_.string() + ": a symbolic link whose target cannot be found");
+            writeFailed_ = true;
+            return false;
+        }
+        if (!linkTold_) Log::Info(file_.string() + " is a symbolic link: the settings are written to its target " + target.string());
+        linkTold_ = true;
     }
-    if (!written) {
-        std::filesystem::remove(temp, ec);
-        Log::Error("cannot write the settings " + temp.string() + ": " + std::strerror(reason != 0 ? reason : EIO));
-        writeFailed_ = true;
-        return false;
-    }
-    std::filesystem::rename(temp, file_, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        Log::Error("cannot save the settings " + file_.string() + ": " + ec.message());
+    // Written aside, flushed and renamed, so a full disk or a power cut leaves the old file or the new one.
+    std::string error;
+    if (!CheckedWrite::WholeFile(target, j.dump(2) + "\n", error)) {
+        Log::Error("cannot save the settings " + error);
         writeFailed_ = true;
         return false;
     }

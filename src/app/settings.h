@@ -42,4 +42,5 @@ private:
     nlohmann::json kept_ = nlohmann::json::object();  // the file as read, for its other keys
     bool malformed_ = false;
     bool writeFailed_ = false;
+    bool linkTold_ = false;  // the log says once that the settings go through a link
 };

@@ -17,8 +17,9 @@ struct LocalizationData {
     std::vector<LocalizationItem> items;
 
     // Nothing when the text is not JSON or has no "items" list. Items whose key or value is not a
-    // text are left out.
+    // text are left out, and so is a key's second item (the first is kept).
     static std::optional<LocalizationData> FromJson(std::string_view text);
-    // The same, with what is wrong: why there is nothing, or which items were left out.
+    // The same, with what is wrong: why there is nothing, which items were left out, a member
+    // named twice in one object, an empty value.
     static std::optional<LocalizationData> FromJson(std::string_view text, std::vector<std::string>& problems);
 };

@@ -1,5 +1,6 @@
 #include "localisation/localization_manager.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "localisation/localization_data.h"
@@ -46,6 +47,8 @@ std::optional<LocalizationData> ReadLanguageFile(const std::string& file, std::v
 
 void LocalizationManager::LoadLocalizedText(std::string file) {
     localizedText = {};
+    missingLogged.clear();
+    loadedFile = file;
     std::vector<std::string> problems;
     std::optional<LocalizationData> data = ReadLanguageFile(file, problems);
 
@@ -69,8 +72,22 @@ std::vector<std::string> LocalizationManager::CheckFile(const std::string& fileN
 }
 
 void LocalizationManager::CheckNames(std::vector<std::string>& problems) const {
-    for (const char* file : {"kor", "eng"})
-        for (std::string& p : CheckFile(file)) problems.push_back(std::move(p));
+    // Each file alone, then the two side by side: a key only one language has shows the other's
+    // children "Localized text not found".
+    std::optional<LocalizationData> files[2];
+    const char* names[2] = {"kor", "eng"};
+    for (int i = 0; i < 2; ++i) files[i] = ReadLanguageFile(names[i], problems);
+    if (!files[0] || !files[1]) return;
+    for (int i = 0; i < 2; ++i) {
+        const LocalizationData& self = *files[i];
+        const LocalizationData& other = *files[1 - i];
+        for (const LocalizationItem& item : other.items) {
+            const bool has = std::any_of(self.items.begin(), self.items.end(), [&](const LocalizationItem& o) { return o.key == item.key; });
+            if (!has)
+                problems.push_back("language file Texts/" + std::string(names[i]) + ": no \"" + item.key + "\" (Texts/" +
+                                   names[1 - i] + " has it)");
+        }
+    }
 }
 
 void LocalizationManager::ReloadTexts(std::string file) {
@@ -80,7 +97,11 @@ void LocalizationManager::ReloadTexts(std::string file) {
 
 std::string LocalizationManager::GetLocalizedValue(const std::string& key) const {
     const auto it = localizedText.find(key);
-    if (it == localizedText.end()) return missingTextString;
+    if (it == localizedText.end()) {
+        // Said once a key: a label asks again at every reload.
+        if (isReady && missingLogged.insert(key).second) Log::Error("language file Texts/" + loadedFile + ": no \"" + key + "\"");
+        return missingTextString;
+    }
     std::string value = it->second;
     for (std::size_t at = value.find("\\n"); at != std::string::npos; at = value.find("\\n", at + 1))
         value.replace(at, 2, "\n");

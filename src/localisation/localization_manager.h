@@ -2,6 +2,7 @@
 // The table of localised texts, loaded from "Texts/kor" or "Texts/eng" by the device language.
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/scene/component.h"
 #include "platform/scene/game_object.h"
@@ -21,7 +22,8 @@ public:
     }
 
     void Awake() override;
-    // Both language files: missing, unreadable, not JSON, items that are not texts.
+    // Both language files: missing, unreadable, not JSON, items that are not texts, a key or a
+    // member given twice, empty values, and the keys one language has and the other lacks.
     void CheckNames(std::vector<std::string>& problems) const override;
     // What is wrong with one language file ("kor", "eng"), each line naming the file.
     static std::vector<std::string> CheckFile(const std::string& fileName);
@@ -39,4 +41,6 @@ private:
     std::unordered_map<std::string, std::string> localizedText;
     bool isReady = false;
     std::string missingTextString = "Localized text not found";
+    std::string loadedFile;
+    mutable std::unordered_set<std::string> missingLogged;  // keys asked for that the file lacks
 };

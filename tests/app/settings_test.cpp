@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -166,17 +171,26 @@ TEST_F(SettingsTest, SavingMakesTheFolderAndAFailedWriteKeepsTheOldFile) {
     SettingsFile f(File());
     Settings s = f.Load();
     ASSERT_TRUE(s.mute);
-    // A folder where the temporary file would go: the write fails, the old file stays whole.
-    std::filesystem::create_directories(File().string() + ".tmp-" + std::to_string(::getpid()) + "/x");
+    // The disk refuses the write (a file-size limit far below the settings), in a child so the
+    // limit stays there: the save fails with a line naming the file, the old file stays whole.
     s.mute = false;
     EXPECT_FALSE(fresh.WriteFailed());
-    EXPECT_FALSE(f.Save(s));
-    EXPECT_TRUE(f.WriteFailed());
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{8, 8};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const bool saved = f.Save(s);
+        const bool said = !log.errors.empty() && log.errors.back().find("settings.json: File too large") != std::string::npos;
+        ::_exit(!saved && f.WriteFailed() && said ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save did not fail as it should";
     EXPECT_TRUE(SettingsFile(File()).Load().mute);
-    ASSERT_FALSE(log.errors.empty());
-    // The line names the file and why the disk refused it.
-    EXPECT_NE(log.errors.back().find(".tmp-"), std::string::npos) << log.errors.back();
-    EXPECT_NE(log.errors.back().find("Is a directory"), std::string::npos) << log.errors.back();
+    for (const auto& e : std::filesystem::directory_iterator(File().parent_path()))
+        EXPECT_EQ(e.path().filename().string().find(".part"), std::string::npos) << "left beside the settings: " << e.path();
 }
 
 TEST_F(SettingsTest, AFileLeftAloneOnPurposeIsNoFailedWrite) {

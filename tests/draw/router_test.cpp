@@ -330,8 +330,9 @@ TEST_F(RouterCaptureTest, TheScreenshotTakesTheScreensSizeAtTheMomentOfTheCaptur
     router->CaptureScreenshot();
     for (int i = 0; i < 90 && !game->shot; ++i) Frame();
     ASSERT_TRUE(game->shot);
+    // The game's 16:9 picture at that screen's resolution: the bars above and below are left out.
     EXPECT_EQ(game->shot->Width(), 800);
-    EXPECT_EQ(game->shot->Height(), 600);
+    EXPECT_EQ(game->shot->Height(), 450);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -95,7 +96,8 @@ TEST_F(LocalisationTest, FirstEntryOfAKeyWinsAndTheCountIsOfDistinctKeys) {
     Write("eng", Items(items));
     auto& manager = Create();
     ASSERT_TRUE(manager.GetIsReady());
-    EXPECT_EQ(log, (std::vector<LogLine>{{false, "Data loaded, dictionary contains: 13 entries"}}));
+    EXPECT_EQ(log, (std::vector<LogLine>{{false, "Data loaded, dictionary contains: 13 entries"},
+                                         {true, "language file Texts/eng: items[12] \"key3\": the key again (items[3] has it; that one is used)"}}));
     EXPECT_EQ(manager.GetLocalizedValue("key3"), "value3");
     EXPECT_EQ(manager.GetLocalizedValue("Key3"), "other case");
 
@@ -103,7 +105,8 @@ TEST_F(LocalisationTest, FirstEntryOfAKeyWinsAndTheCountIsOfDistinctKeys) {
     Write("eng", Items(items));
     log.clear();
     manager.LoadLocalizedText("eng");
-    EXPECT_EQ(log, (std::vector<LogLine>{{false, "Data loaded, dictionary contains: 12 entries"}}));
+    EXPECT_EQ(log, (std::vector<LogLine>{{false, "Data loaded, dictionary contains: 12 entries"},
+                                         {true, "language file Texts/eng: items[12] \"key3\": the key again (items[3] has it; that one is used)"}}));
 }
 
 TEST_F(LocalisationTest, BackslashNBreaksLines) {
@@ -261,4 +264,65 @@ TEST(ShippedTexts, BothLanguagesCoverEveryKeyTheScreensUse) {
     Device::SetLanguage("");
 }
 
+}  // namespace
+
+namespace {
+// The two languages side by side, as --check-scene reads them: each case writes both files and
+// names the lines it must give (each a part of one line; no other line may come).
+TEST_F(LocalisationTest, CheckComparesTheLanguagesAndNamesWhatIsTwice) {
+    const std::string both = R"({"items": [{"key": "a", "value": "A"}, {"key": "b", "value": "B"}, {"key": "c", "value": "C"}, {"key": "d", "value": "D"}]})";
+    struct Case {
+        const char* what;
+        std::string kor, eng;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"alike", both, both, {}},
+        {"a key twice", both,
+         R"({"items": [{"key": "a", "value": "A"}, {"key": "b", "value": "B"}, {"key": "a", "value": "again"}, {"key": "c", "value": "C"}, {"key": "d", "value": "D"}]})",
+         {"language file Texts/eng: items[2] \"a\": the key again (items[0] has it; that one is used)"}},
+        {"a member twice", both,
+         R"({"items": [{"key": "a", "value": "A", "value": "other"}, {"key": "b", "value": "B"}, {"key": "c", "value": "C"}, {"key": "d", "value": "D"}]})",
+         {"language file Texts/eng: items[0]: \"value\" twice (the last is kept)"}},
+        {"the list twice", both, both.substr(0, both.size() - 1) + R"(, "items": [{"key": "a", "value": "A"}]})",
+         {"language file Texts/eng: \"items\" twice (the last is kept)", "language file Texts/eng: no \"b\" (Texts/kor has it)",
+          "language file Texts/eng: no \"c\"", "language file Texts/eng: no \"d\""}},
+        {"a key only one language has", both,
+         R"({"items": [{"key": "a", "value": "A"}, {"key": "b", "value": "B"}, {"key": "c", "value": "C"}, {"key": "d", "value": "D"}, {"key": "e", "value": "E"}]})",
+         {"language file Texts/kor: no \"e\" (Texts/eng has it)"}},
+        {"a half-empty file", R"({"items": [{"key": "a", "value": "A"}, {"key": "b", "value": ""}]})", both,
+         {"language file Texts/kor: items[1] \"b\": the value is empty", "language file Texts/kor: no \"c\" (Texts/eng has it)",
+          "language file Texts/kor: no \"d\" (Texts/eng has it)"}},
+    };
+    Write("eng", both);
+    const LocalizationManager& manager = Create();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write("kor", c.kor);
+        Write("eng", c.eng);
+        std::vector<std::string> problems;
+        manager.CheckNames(problems);
+        EXPECT_EQ(problems.size(), c.lines.size()) << ::testing::PrintToString(problems);
+        for (const std::string& line : c.lines) {
+            const bool found = std::any_of(problems.begin(), problems.end(), [&](const std::string& p) { return p.find(line) != std::string::npos; });
+            EXPECT_TRUE(found) << line << "\nin " << ::testing::PrintToString(problems);
+        }
+    }
+}
+
+// The game says so when it meets them: on loading, and at the first ask for a key it lacks.
+TEST_F(LocalisationTest, TheGameLogsWhatItMeets) {
+    Write("eng", R"({"items": [{"key": "a", "value": "A"}, {"key": "a", "value": "again", "value": "twice"}]})");
+    auto& manager = Create();
+    EXPECT_EQ(manager.GetLocalizedValue("a"), "A");
+    EXPECT_EQ(manager.GetLocalizedValue("zz"), "Localized text not found");
+    EXPECT_EQ(manager.GetLocalizedValue("zz"), "Localized text not found");
+    const std::vector<LogLine> want = {
+        {false, "Data loaded, dictionary contains: 1 entries"},
+        {true, "language file Texts/eng: items[1]: \"value\" twice (the last is kept)"},
+        {true, "language file Texts/eng: items[1] \"a\": the key again (items[0] has it; that one is used)"},
+        {true, "language file Texts/eng: no \"zz\""},
+    };
+    EXPECT_EQ(log, want);
+}
 }  // namespace

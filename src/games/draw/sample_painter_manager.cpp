@@ -4,9 +4,9 @@
 #include "games/draw/sample_collision_painter.h"
 #include "platform/base/log.h"
 #include "platform/graphics/image.h"
-#include "platform/graphics/screen.h"
 #include "platform/graphics/texture.h"
 #include "platform/input/box_collider.h"
+#include "platform/scene/camera.h"
 #include "platform/scene/game_object.h"
 #include "sound/sound_manager.h"
 
@@ -113,9 +113,11 @@ Sequence SamplePainterManager::FadeInOut() {
 }
 
 void SamplePainterManager::ScreenshotAndGallery() {
-    const int width = Screen::Width(), height = Screen::Height();
-    auto tex = std::make_shared<Texture2D>(width, height, TextureFormat::RGB24);
-    tex->ReadPixels({0, 0, width, height}, 0, 0);
+    // The game's picture only, at the screen's resolution: a screen of another shape than the
+    // game's shows bars beside it, which have no place in the parent's photo.
+    const Camera::PixelBox box = Camera::Main().ReferenceBox();
+    auto tex = std::make_shared<Texture2D>(box.width, box.height, TextureFormat::RGB24);
+    tex->ReadPixels({box.x, box.y, box.width, box.height}, 0, 0);
     tex->Apply();
     if (_DrawManager) _DrawManager->OpenScreenShotPopup(std::move(tex));
 }

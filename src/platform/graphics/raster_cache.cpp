@@ -8,7 +8,6 @@
 #include <cstring>
 #include <vector>
 
-#include <unistd.h>
 
 #include "platform/base/checked_write.h"
 #include "platform/base/log.h"
@@ -211,15 +210,7 @@ bool Keep(std::uint64_t key, const SDL_Surface& surface, std::string& error) {
         return false;
     }
     // Written aside and renamed into place: another run reading it sees all of it or nothing.
-    const std::filesystem::path file = EntryFile(key);
-    const std::filesystem::path part = file.string() + "." + std::to_string(::getpid()) + ".part";
-    if (!CheckedWrite::WholeFile(part, bytes, error)) return false;
-    std::filesystem::rename(part, file, ec);
-    if (ec) {
-        error = file.string() + ": " + ec.message();
-        std::filesystem::remove(part, ec);
-        return false;
-    }
+    if (!CheckedWrite::WholeFile(EntryFile(key), bytes, error)) return false;
     Trim();
     return true;
 }

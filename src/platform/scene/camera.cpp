@@ -1,6 +1,7 @@
 #include "platform/scene/camera.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/base/log.h"
@@ -23,6 +24,23 @@ float Camera::PixelsPerUnit() const {
     // Uniform fit: the reference view stays whole, the longer side shows more around it.
     const float scale = std::min(static_cast<float>(width_) / kReferenceWidth, static_cast<float>(height_) / kReferenceHeight);
     return scale * kCanvasUnitsPerWorldUnit;
+}
+
+Camera::PixelBox Camera::ReferenceBox() const {
+    const float scale = PixelsPerUnit() / kCanvasUnitsPerWorldUnit;
+    // A hair of slack, so that a fit that is exact in decimals is not cut by a float's error.
+    constexpr float kSlack = 1e-3f;
+    const auto span = [&](int screen, float reference, int& from, int& length) {
+        const float start = (static_cast<float>(screen) - reference * scale) * 0.5f;
+        const int a = std::clamp(static_cast<int>(std::ceil(start - kSlack)), 0, screen);
+        const int b = std::clamp(static_cast<int>(std::floor(start + reference * scale + kSlack)), a, screen);
+        from = a;
+        length = b - a;
+    };
+    PixelBox box;
+    span(width_, kReferenceWidth, box.x, box.width);
+    span(height_, kReferenceHeight, box.y, box.height);
+    return box;
 }
 
 Vec3 Camera::ScreenToWorld(Vec2 screen) const {

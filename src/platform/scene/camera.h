@@ -9,6 +9,11 @@
 
 class Camera {
 public:
+    // Whole screen pixels, (0, 0) the lower left.
+    struct PixelBox {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+
     static constexpr float kReferenceWidth = 1920;  // canvas units across the reference view
     static constexpr float kReferenceHeight = 1080;
     static constexpr float kCanvasUnitsPerWorldUnit = 100;
@@ -20,6 +25,9 @@ public:
     int ScreenWidth() const { return width_; }
     int ScreenHeight() const { return height_; }
     float PixelsPerUnit() const;  // screen pixels per world unit
+    // The pixels the reference view covers: the game's own picture, without what a wider or
+    // taller screen shows around it (the bars beside it). Rounded inwards.
+    PixelBox ReferenceBox() const;
     // On the world plane z = 0.
     Vec3 ScreenToWorld(Vec2 screen) const;
     Vec2 WorldToScreen(Vec3 world) const;

@@ -60,6 +60,7 @@ namespace {
 struct FoundOperation {
     Component* component = nullptr;
     const std::function<bool(Component&, const BindArg&)>* fn = nullptr;
+    const std::function<bool(const BindArg&)>* takes = nullptr;
 };
 
 FoundOperation FindOperation(const GameObject& target, std::string_view operation) {
@@ -72,7 +73,10 @@ FoundOperation FindOperation(const GameObject& target, std::string_view operatio
     for (const auto& c : target.Components()) {
         const ComponentType* t = ComponentRegistry::Instance().Find(*c);
         if (!t || (!cls.empty() && t->name != cls)) continue;
-        if (const auto it = t->operations.find(op); it != t->operations.end()) return {c.get(), &it->second};
+        if (const auto it = t->operations.find(op); it != t->operations.end()) {
+            const auto takes = t->takes.find(op);
+            return {c.get(), &it->second, takes == t->takes.end() ? nullptr : &takes->second};
+        }
     }
     return {};
 }
@@ -93,6 +97,11 @@ bool InvokeOperation(GameObject& target, std::string_view operation, const BindA
 
 bool HasOperation(const GameObject& target, std::string_view operation) {
     return FindOperation(target, operation).fn != nullptr;
+}
+
+bool OperationTakes(const GameObject& target, std::string_view operation, const BindArg& arg) {
+    const FoundOperation found = FindOperation(target, operation);
+    return found.fn && (!found.takes || (*found.takes)(arg));
 }
 
 void Binding::Invoke() const {

@@ -49,6 +49,8 @@ struct ComponentType {
     std::function<std::optional<FieldTarget>(Component&, std::string_view field, int index)> field;
     // False when the argument is one the operation cannot take (it is then not called).
     std::map<std::string, std::function<bool(Component&, const BindArg&)>, std::less<>> operations;
+    // Whether the operation would take the argument, asked without calling it (--check-scene).
+    std::map<std::string, std::function<bool(const BindArg&)>, std::less<>> takes;
 };
 
 class ComponentRegistry {
@@ -70,6 +72,9 @@ private:
 bool InvokeOperation(GameObject& target, std::string_view operation, const BindArg& arg);
 // Whether InvokeOperation would find the operation (the loader checks bindings with it).
 bool HasOperation(const GameObject& target, std::string_view operation);
+// Whether the operation InvokeOperation would find takes that argument (a text where it takes
+// a number does not); false when there is no such operation.
+bool OperationTakes(const GameObject& target, std::string_view operation, const BindArg& arg);
 
 // A scene binding: the object, the operation, its argument (buttons, scripts).
 struct Binding {

@@ -347,14 +347,22 @@ P ConvertArg(const BindArg& a) {
 
 // Whether an argument can reach a parameter of type P without losing its meaning: a number
 // that an integer cannot hold is no number for it.
+// A text is no number, and a number no text: either would reach the operation as 0 or "".
+// No argument at all is the parameter's default, as a button without one has always meant.
 template <class P>
 bool ArgFits(const BindArg& a) {
     using D = std::remove_cvref_t<P>;
-    if constexpr (std::is_enum_v<D> || (std::is_integral_v<D> && !std::is_same_v<D, bool>)) {
-        int whole = 0;
-        if (const auto* f = std::get_if<float>(&a)) return JsonLimits::FloatToInt(*f, whole);
+    if (std::holds_alternative<std::monostate>(a)) return true;
+    if constexpr (std::is_same_v<D, std::string>) {
+        return std::holds_alternative<std::string>(a);
+    } else {
+        if (std::holds_alternative<std::string>(a)) return false;
+        if constexpr (std::is_enum_v<D> || (std::is_integral_v<D> && !std::is_same_v<D, bool>)) {
+            int whole = 0;
+            if (const auto* f = std::get_if<float>(&a)) return JsonLimits::FloatToInt(*f, whole);
+        }
+        return true;
     }
-    return true;
 }
 
 template <class C>
@@ -371,6 +379,7 @@ public:
             (static_cast<C&>(c).*fn)();
             return true;
         };
+        type_.takes[name] = [](const BindArg&) { return true; };
     }
     template <class R, class P>
     void Operation(const char* name, R (C::*fn)(P)) {
@@ -379,6 +388,7 @@ public:
             (static_cast<C&>(c).*fn)(ConvertArg<P>(a));
             return true;
         };
+        type_.takes[name] = [](const BindArg& a) { return ArgFits<P>(a); };
     }
 
 private:

@@ -42,14 +42,22 @@ target_link_options(wobblebus PRIVATE
   "SHELL:--preload-file ${SITE_STAGE}/font/label.ttf@${LABEL_FONT}"
   "SHELL:--preload-file ${SITE_STAGE}/scripts@/scripts")
 
-# The page and its pictures beside the game.
-file(GLOB WEB_PAGE CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)
-list(FILTER WEB_PAGE EXCLUDE REGEX "README[.]md$")
+# The page and its pictures beside the game; the service worker's template is not a page file.
+file(GLOB WEB_PAGE LIST_DIRECTORIES false CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)
+list(FILTER WEB_PAGE EXCLUDE REGEX "(README[.]md|[.]in)$")
+file(GLOB WEB_ICONS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/icons/*)
 add_custom_command(
   OUTPUT ${SITE_STAGE}/page.stamp
   COMMAND ${CMAKE_COMMAND} -E make_directory ${SITE_DIR}/icons
   COMMAND ${CMAKE_COMMAND} -E copy ${WEB_PAGE} ${SITE_DIR}/
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/assets/icon/wobblebus.svg ${SITE_DIR}/icons/wobblebus.svg
+  COMMAND ${CMAKE_COMMAND} -E copy ${WEB_ICONS} ${CMAKE_SOURCE_DIR}/assets/icon/wobblebus.svg ${SITE_DIR}/icons/
   COMMAND ${CMAKE_COMMAND} -E touch ${SITE_STAGE}/page.stamp
-  DEPENDS ${WEB_PAGE} ${CMAKE_SOURCE_DIR}/assets/icon/wobblebus.svg)
+  DEPENDS ${WEB_PAGE} ${WEB_ICONS} ${CMAKE_SOURCE_DIR}/assets/icon/wobblebus.svg)
 add_custom_target(site ALL DEPENDS ${SITE_STAGE}/page.stamp wobblebus)
+
+# The service worker that keeps the site for playing offline, listing every file the site holds
+# once the rest is in place (cheap to run: it rewrites the worker only when the site changed).
+add_custom_target(site_worker ALL
+  COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tools/web/stamp-site ${SITE_DIR} ${CMAKE_SOURCE_DIR}/web/service-worker.js.in
+  COMMENT "the service worker's list of the site's files")
+add_dependencies(site_worker site)

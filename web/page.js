@@ -1,7 +1,9 @@
 // The page around the game: loads wobblebus.js (emscripten's glue, global Module) with a bus and a
 // progress bar, says in the parent's language when the game cannot start, keeps a child's fingers
 // from scrolling or zooming the page, unlocks the sound on the first tap, keeps the settings in
-// IndexedDB and hands saved paintings to the browser.
+// IndexedDB, hands saved paintings to the browser, keeps the site for playing offline
+// (service-worker.js), asks for full screen at the first tap and, held upright, shows a tablet
+// turning on its side while the game waits.
 //
 // Written in ES5 so that a browser too old for WebAssembly still runs it far enough to say so.
 (function () {
@@ -188,6 +190,7 @@
     state.phase = 'failed';
     state.error = { kind: kind, reason: reason };
     console.error(line);
+    followTurn();
     var text = kind === 'load-failed' && reason === 'stalled' ? words.stalled : words[kind];
     var retry = kind === 'load-failed' || kind === 'crashed';
     showMessage('load-error', kind, reason, text, retry ? words.retry : null, reload);
@@ -417,6 +420,7 @@
       return;
     }
     state.phase = 'ended';
+    followTurn();
     // A scripted run ends on purpose; a child who quits gets a way back in.
     if (scripted) return;
     if (state.code === 0) showMessage('game-ended', 'ended', null, words.ended, words.again, reload);
@@ -428,6 +432,8 @@
     state.phase = 'running';
     completeParts();
     hideLoader();
+    if (turned) coverGame(true);
+    keepOffline();
   }
 
   // ---- sound: resume every AudioContext on a real gesture -----------------------------------
@@ -469,7 +475,7 @@
   });
 
   function resume(ctx) {
-    if (document.hidden || (ctx.state !== 'suspended' && ctx.state !== 'interrupted')) return;
+    if (pageAway() || (ctx.state !== 'suspended' && ctx.state !== 'interrupted')) return;
     try {
       var done = ctx.resume();
       if (done && done.then) done.then(null, function (e) { console.warn('audio: resume refused: ' + describe(e)); });
@@ -509,25 +515,93 @@
 
   // A hidden page holds still: the browser stops its animation frames, so the game's clock
   // stops, and the sound is suspended here at once (the game hears of it only at its next
-  // frame). Shown again, what was running goes on.
+  // frame). A page held upright holds still too, behind the turning picture. Shown again (and
+  // turned back), what was running goes on.
+  var turned = false;
   var heldByPage = [];
-  document.addEventListener('visibilitychange', function () {
+  function pageAway() { return document.hidden || turned; }
+
+  function holdSound(why) {
     watchContext(sdlContext());
-    if (document.hidden) {
-      heldByPage = [];
+    if (pageAway()) {
+      var before = heldByPage.length;
       contexts.forEach(function (ctx) {
-        if (ctx.state !== 'running') return;
+        if (ctx.state !== 'running' || heldByPage.indexOf(ctx) >= 0) return;
         heldByPage.push(ctx);
         try { ctx.suspend(); } catch (e) { console.warn('audio: cannot hold: ' + describe(e)); }
       });
-      if (heldByPage.length) console.log('audio: held (page hidden)');
+      if (heldByPage.length > before) console.log('audio: held (page ' + why + ')');
     } else {
       var held = heldByPage;
       heldByPage = [];
       held.forEach(resume);
-      if (held.length) console.log('audio: going on (page shown)');
+      if (held.length) console.log('audio: going on (page ' + why + ')');
     }
+  }
+
+  document.addEventListener('visibilitychange', function () {
+    holdSound(document.hidden ? 'hidden' : 'shown');
+    // The game hears of the tab shown again from SDL, whose listener runs after this one: a page
+    // still upright covers the game again after that.
+    if (!document.hidden && turned) setTimeout(function () { coverGame(true); }, 0);
   }, false);
+
+  // ---- held upright: a picture of the bus on a tablet turning round ----------------------------
+  var turnPicture = byId('turn');
+
+  function coverGame(covered) {
+    if (state.phase !== 'running' || scripted) return;
+    var cover = window.Module && Module._wobblebus_page_covers;
+    if (typeof cover === 'function') cover(covered ? 1 : 0);
+  }
+
+  function followTurn() {
+    // A scripted run has no one to turn the tablet; a failed or ended game shows its words.
+    var upright = !scripted && window.innerHeight > window.innerWidth &&
+      (state.phase === 'loading' || state.phase === 'running');
+    if (upright === turned) return;
+    turned = upright;
+    if (turnPicture) turnPicture.style.display = turned ? '' : 'none';
+    console.log(turned ? 'page: turned upright: the game waits' : 'page: turned back');
+    holdSound(turned ? 'turned' : 'turned back');
+    coverGame(turned);
+  }
+  window.addEventListener('resize', followTurn, false);
+  window.addEventListener('orientationchange', followTurn, false);
+
+  // ---- the first tap asks for the whole screen -------------------------------------------------
+  // Where the browser has element full screen (not the iPhone, whose home-screen app is full
+  // screen already) and the page is not full screen by its manifest.
+  var askedFullScreen = false;
+  function alreadyFullScreen() {
+    if (document.fullscreenElement || document.webkitFullscreenElement || navigator.standalone) return true;
+    return !!(window.matchMedia && window.matchMedia('(display-mode: fullscreen)').matches);
+  }
+  function askFullScreen() {
+    if (askedFullScreen || scripted) return;
+    askedFullScreen = true;
+    var root = document.documentElement;
+    var ask = root.requestFullscreen || root.webkitRequestFullscreen;
+    if (typeof ask !== 'function' || alreadyFullScreen()) return;
+    var settled = function () {
+      // Android keeps the landscape only in full screen; elsewhere there is nothing to lock.
+      var orientation = window.screen && window.screen.orientation;
+      if (orientation && typeof orientation.lock === 'function') {
+        orientation.lock('landscape').then(null, function () {});
+      }
+      console.log('page: full screen');
+    };
+    var refused = function (e) { console.warn('page: full screen refused: ' + describe(e)); };
+    try {
+      var done = ask.call(root, { navigationUI: 'hide' });
+      if (done && done.then) done.then(settled, refused);
+    } catch (e) {
+      refused(e);
+    }
+  }
+  ['touchend', 'pointerup', 'mousedown', 'keydown'].forEach(function (type) {
+    document.addEventListener(type, askFullScreen, { capture: true, passive: true });
+  });
 
   // ---- nothing under a child's fingers moves the page ---------------------------------------
   function prevent(e) { e.preventDefault(); }
@@ -568,6 +642,80 @@
     else if (state.phase === 'running' && isFatal(e.reason, message)) fail('crashed', 'rejection', message);
   }, false);
 
+  // ---- the site kept for playing offline (service-worker.js) ----------------------------------
+  // Registered once the game runs, so that storing the site never slows its first start. A new
+  // version the worker has stored whole takes over at the next start, before the game runs:
+  // the page asks it to and loads again from it.
+  var WORKER = 'service-worker.js';
+  var TAKE_OVER_MS = 5000;
+  var offline = { version: null, switching: false };
+  window.wobblebusOffline = offline;
+
+  function workers() {
+    return 'serviceWorker' in navigator && window.isSecureContext ? navigator.serviceWorker : null;
+  }
+
+  function keepOffline() {
+    var sw = workers();
+    if (!sw) return;
+    sw.register(WORKER, { scope: './', updateViaCache: 'none' }).then(null, function (e) {
+      console.warn('offline: the site is not kept: ' + describe(e));
+    });
+  }
+
+  // Calls `go` once it is clear that no new version is waiting, else loads the page again from
+  // the new one. A browser that never answers does not keep the game from starting.
+  function takeOverOrGo(go) {
+    var sw = workers();
+    if (!sw || !sw.controller) {
+      go();
+      return;
+    }
+    var gone = false;
+    var goOnce = function () {
+      if (gone) return;
+      gone = true;
+      go();
+    };
+    var timer = setTimeout(goOnce, TAKE_OVER_MS);
+    sw.addEventListener('message', function (e) {
+      if (e.data && typeof e.data.version === 'string') offline.version = e.data.version;
+    }, false);
+    sw.controller.postMessage('version');
+    sw.getRegistration().then(function (reg) {
+      var waiting = reg && reg.waiting;
+      if (!waiting || gone) {
+        clearTimeout(timer);
+        goOnce();
+        return;
+      }
+      gone = true;
+      clearTimeout(timer);
+      offline.switching = true;
+      console.log('offline: a new version takes over');
+      sw.addEventListener('controllerchange', function () { if (offline.switching) window.location.reload(); }, false);
+      // Asked again until it does: a worker just started may miss the first word.
+      var asked = now();
+      var ask = function () {
+        if (!offline.switching) return;
+        if (now() - asked > TAKE_OVER_MS) {
+          // Stuck: the version in charge plays.
+          offline.switching = false;
+          console.warn('offline: the new version did not take over');
+          go();
+          return;
+        }
+        if (reg.waiting) reg.waiting.postMessage('take-over');
+        setTimeout(ask, 250);
+      };
+      ask();
+    }, function (e) {
+      console.warn('offline: ' + describe(e));
+      clearTimeout(timer);
+      goOnce();
+    });
+  }
+
   // ---- start ----------------------------------------------------------------------------------
   var Module = {};
 
@@ -582,6 +730,7 @@
     return;
   }
   scripted = command.scripted;
+  followTurn();
 
   Module = window.Module = {
     canvas: byId('canvas'),
@@ -628,9 +777,12 @@
     wobblebusEnded: ended
   };
 
-  var glue = document.createElement('script');
-  glue.src = GLUE;
-  glue.async = true;
-  glue.onerror = function () { fail('load-failed', 'missing', GLUE); };
-  document.body.appendChild(glue);
+  takeOverOrGo(function () {
+    moved();
+    var glue = document.createElement('script');
+    glue.src = GLUE;
+    glue.async = true;
+    glue.onerror = function () { fail('load-failed', 'missing', GLUE); };
+    document.body.appendChild(glue);
+  });
 })();

@@ -226,6 +226,34 @@ async function firstFrameOnce(browser, server, { slow }) {
   }
 }
 
+// From the site the service worker stored on a visit before, with the network cut: the start a
+// tablet in the car makes. One context for all runs, so that the store stays.
+async function firstFramesStored(browser, server, runs) {
+  const { context, page, cdp, errors } = await probedPage(browser, TABLET);
+  try {
+    await page.goto(`${server.url}?lang=en`, { timeout: 60000 });
+    await waitPhase(page, ['running'], 60);
+    await page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller, null, { timeout: 60000, polling: 100 });
+    await cdp.send('Network.enable');
+    await cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
+    await context.setOffline(true);
+    const out = [];
+    for (let i = 0; i < runs; ++i) {
+      progress(`first frame, stored site, network cut, run ${i + 1}/${runs}`);
+      const before = server.log.length;
+      await page.goto(`${server.url}?lang=en`, { waitUntil: 'commit', timeout: 60000 });
+      const end = await waitPhase(page, ['running', 'failed', 'ended'], 60);
+      if (end.phase !== 'running') throw new Error(`the page is ${end.phase}: ${JSON.stringify(end.error)} ${errors.slice(0, 3).join(' | ')}`);
+      const first = await page.evaluate(() => window.__wobblebusBench.firstFrame);
+      if (server.log.length !== before) throw new Error('the server was asked for files with the network cut');
+      out.push(first / 1000);
+    }
+    return out;
+  } finally {
+    await context.close().catch(() => {});
+  }
+}
+
 async function desktopStart(desktop, home, size, headless) {
   const args = ['--time-start', '--size', size, '--lang', 'en'];
   if (headless) args.push('--headless');
@@ -250,6 +278,7 @@ async function sectionFirst(ctx) {
       progress(`first frame, 20 Mbit/s 60 ms cold, run ${i + 1}/${opts.runs}`);
       res.slow.push(await firstFrameOnce(browser, slow, { slow: true }));
     }
+    res.stored = await firstFramesStored(browser, local, opts.runs);
   } finally {
     await closeBrowser(browser);
     await stopServer(local);
@@ -275,6 +304,8 @@ async function sectionFirst(ctx) {
       GOALS.firstLocal.text, verdict('first frame, localhost', median(localS), GOALS.firstLocal)],
     [`browser, 20 Mbit/s, 60 ms, cold cache (${res.slow[0]?.encodings.join('/') || '?'})`, spread(slowS),
       mb(median(res.slow.map((r) => r.bytes))), GOALS.firstSlow.text, verdict('first frame, 20 Mbit/s', median(slowS), GOALS.firstSlow)],
+    ['browser, the stored site (service worker), network cut', spread(res.stored), '0', GOALS.firstLocal.text,
+      verdict('first frame, stored site offline', median(res.stored), GOALS.firstLocal)],
   ];
   if (res.desktopHeadless.length) {
     rows.push([`desktop twin: --time-start --headless --size ${canvasSize(TABLET)}`, spread(res.desktopHeadless), '—', '—', '']);

@@ -12,7 +12,7 @@ import { serveSite } from './lib/server.mjs';
 import { REPO, siteDir, openGame, waitForPhase } from './lib/game.mjs';
 import { viewMapping } from './lib/view.mjs';
 import { touchDriver } from './lib/touch.mjs';
-import { pageShot, unitsPicture } from './lib/screen.mjs';
+import { pageShot, unitsPicture, celebrating } from './lib/screen.mjs';
 import { near } from './lib/colours.mjs';
 
 import { decodePng } from './lib/png.mjs';
@@ -97,14 +97,6 @@ function boxDifference(a, b, bx) {
     ++n;
   }
   return n ? sum / (3 * n) : 0;
-}
-
-// The result celebration: its animation brings the five buses in a row along the bottom, the
-// yellow, red and blue ones first from the left, a quarter of the view apart.
-function celebrating(shot) {
-  const row = shot.colours(-960, -430, 400, -395);
-  const at = { yellow: -796, red: -536, blue: -275 };
-  return Object.entries(at).every(([c, x]) => row[c] && row[c].share > 0.01 && Math.abs(row[c].x - x) < 110);
 }
 
 async function play(device) {

@@ -39,10 +39,28 @@ SDL_Point CanvasPixels() {
     return Fit(w, h);
 }
 
+// The page's one canvas window, by its id: the page may call in after the window is gone.
+Uint32& CanvasWindow() {
+    static Uint32 id = 0;
+    return id;
+}
+
 // The frame's rows in the canvas's byte order (R, G, B, A), reused from frame to frame.
 std::vector<std::uint8_t>& Staging() {
     static std::vector<std::uint8_t> staging;
     return staging;
+}
+
+// The page covers the game with a picture of its own (a tablet held upright) and back: the game
+// holds still as for a hidden tab, and goes on when shown again.
+extern "C" EMSCRIPTEN_KEEPALIVE void wobblebus_page_covers(int covered) {
+    SDL_Window* window = SDL_GetWindowFromID(CanvasWindow());
+    if (!window) {
+        Log::Error("the page covered a game that has no window");
+        return;
+    }
+    if (covered) SDL_HideWindow(window);
+    else SDL_ShowWindow(window);
 }
 }  // namespace
 
@@ -56,6 +74,7 @@ std::optional<Opened> Open(const Renderer::Options& options, std::string& error)
         error = std::string("no canvas: ") + SDL_GetError();
         return std::nullopt;
     }
+    CanvasWindow() = SDL_GetWindowID(window);
     Opened opened;
     opened.window = window;
     opened.width = size.x;

@@ -51,3 +51,11 @@ export async function pageShot(page, mapping, path) {
   const bytes = await page.screenshot({ scale: 'css', path });
   return unitsPicture(decodePng(bytes), mapping.cssPerUnit);
 }
+
+// The result celebration: its animation brings the five buses in a row along the bottom, the
+// yellow, red and blue ones first from the left, a quarter of the view apart.
+export function celebrating(shot) {
+  const row = shot.colours(-960, -430, 400, -395);
+  const at = { yellow: -796, red: -536, blue: -275 };
+  return Object.entries(at).every(([c, x]) => row[c] && row[c].share > 0.01 && Math.abs(row[c].x - x) < 110);
+}

@@ -19,8 +19,9 @@ export const TYPES = {
   '.webmanifest': 'application/manifest+json',
 };
 
-// options.hide: names (relative to the site) answered with 404; options.truncate: name -> byte
-// count kept. Only files under root are served; anything else is 404.
+// options.hide: names (relative to the site) answered with 404 (the returned `hidden` set, which
+// a test may change while the server runs); options.truncate: name -> byte count kept. Only
+// files under root are served; anything else is 404.
 export async function serveSite(root, options = {}) {
   const base = path.resolve(root);
   const hidden = new Set(options.hide || []);
@@ -66,6 +67,7 @@ export async function serveSite(root, options = {}) {
   return {
     url: `http://127.0.0.1:${port}/`,
     requests,
+    hidden,
     close: () => new Promise((resolve) => {
       server.closeAllConnections?.();
       server.close(() => resolve());

@@ -3,6 +3,7 @@
 // label, in both languages, draws inside its box.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -130,6 +131,42 @@ TEST_F(ScreenFitTest, QuitQuestionCoversEverythingDrawn) {
     ExpectDrawnButtonsTappable([&](const GameObject& target, const GameObject& button) {
         return Within(button, popup) ? Within(target, button) : Within(target, popup);
     });
+}
+
+// The opening's garden reaches past the 16:9 view on a wide phone; the question asked over it
+// (the back key during the opening) dims all of it, not a 16:9 window in its middle. The dim is
+// black at half strength, so beside the panel no channel may stay above half.
+TEST_F(ScreenFitTest, QuitQuestionOverTheOpeningDimsTheWholeScreen) {
+    Run(1.0f);
+    ASSERT_TRUE(Obj("Canvas/IntroVideo").ActiveInHierarchy());
+    BackKey();
+    Run(0.5f);
+    ASSERT_TRUE(Obj(kPopup).ActiveInHierarchy());
+    for (const ScreenShape& shape : kShapes) {
+        SCOPED_TRACE(shape.name);
+        Renderer renderer({.headless = true, .width = shape.width, .height = shape.height});
+        ASSERT_TRUE(renderer.Ok()) << renderer.Error();
+        renderer.Draw(scene);
+        const std::shared_ptr<Texture2D> frame = renderer.ReadScreen();
+        // The panel and the bus on it, with a margin.
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (const Vec3& corner : WorldCorners(Obj(kPopup + "/Panel"))) {
+            const Vec2 p = Camera::Main().WorldToScreen(corner);
+            x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+        }
+        const float margin = 0.05f * static_cast<float>(shape.height);
+        int bright = 0;
+        Vec2 first{};
+        for (int y = 0; y < shape.height; y += 2)
+            for (int x = 0; x < shape.width; x += 2) {
+                if (x >= x0 - margin && x <= x1 + margin && y >= y0 - margin && y <= y1 + margin) continue;
+                const Color c = frame->GetPixel(x, y);
+                if (std::max({c.r, c.g, c.b}) <= 0.52f) continue;
+                if (bright++ == 0) first = {static_cast<float>(x), static_cast<float>(y)};
+            }
+        EXPECT_EQ(bright, 0) << bright << " sampled pixels beside the question are not dimmed, e.g. at (" << first.x << ", "
+                             << first.y << ")";
+    }
 }
 
 TEST_F(ScreenFitTest, PictureChoicesOfBothPictureGames) {

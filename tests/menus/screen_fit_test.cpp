@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "core/game_manager.h"
+#include "menus/popup_manager.h"
 #include "platform/anim/skeleton_animation.h"
 #include "platform/graphics/image.h"
 #include "platform/graphics/label.h"
+#include "platform/graphics/sprite.h"
 #include "platform/input/button.h"
 #include "platform/input/scroll_list.h"
 #include "platform/input/ui_hit.h"
@@ -166,6 +168,40 @@ TEST_F(ScreenFitTest, QuitQuestionOverTheOpeningDimsTheWholeScreen) {
             }
         EXPECT_EQ(bright, 0) << bright << " sampled pixels beside the question are not dimmed, e.g. at (" << first.x << ", "
                              << first.y << ")";
+    }
+}
+
+// The painting's preview shows the capture of the whole screen in that screen's own shape: a
+// capture of a 4:3 tablet or a 20:9 phone is neither stretched nor squeezed into the 16:9 frame.
+TEST_F(ScreenFitTest, ScreenshotPreviewKeepsTheCapturesShape) {
+    PopupManager& popups = Comp<PopupManager>("Canvas/PopupManager");
+    for (const ScreenShape& shape : kShapes) {
+        SCOPED_TRACE(shape.name);
+        auto capture = std::make_shared<Texture2D>(shape.width, shape.height, TextureFormat::RGB24);
+        capture->Fill(Color{1, 0, 0, 1});
+        popups.OpenScreenShotPopup(Sprite::FromTexture(capture));
+        Run(0.6f);  // shrunk to the half-size preview
+        constexpr int w = 960, h = 540;
+        Renderer renderer({.headless = true, .width = w, .height = h});
+        ASSERT_TRUE(renderer.Ok()) << renderer.Error();
+        renderer.Draw(scene);
+        const std::shared_ptr<Texture2D> frame = renderer.ReadScreen();
+        int x0 = w, y0 = h, x1 = -1, y1 = -1;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const Color c = frame->GetPixel(x, y);
+                if (c.r < 0.9f || c.g > 0.1f || c.b > 0.1f) continue;
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+            }
+        ASSERT_GT(x1, x0) << "the capture is not drawn";
+        const float drawn = static_cast<float>(x1 - x0 + 1) / static_cast<float>(y1 - y0 + 1);
+        const float own = static_cast<float>(shape.width) / static_cast<float>(shape.height);
+        EXPECT_NEAR(drawn / own, 1.0f, 0.02f) << "drawn " << x1 - x0 + 1 << "x" << y1 - y0 + 1;
+        // Half the screen at most, as the frame shrinks to half.
+        EXPECT_LE(x1 - x0 + 1, w / 2 + 2);
+        EXPECT_LE(y1 - y0 + 1, h / 2 + 2);
+        popups.CloseScreenShotPopup();
+        Frame();
     }
 }
 

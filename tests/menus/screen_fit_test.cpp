@@ -3,6 +3,7 @@
 // label, in both languages, draws inside its box.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -10,9 +11,11 @@
 #include <vector>
 
 #include "core/game_manager.h"
+#include "menus/popup_manager.h"
 #include "platform/anim/skeleton_animation.h"
 #include "platform/graphics/image.h"
 #include "platform/graphics/label.h"
+#include "platform/graphics/sprite.h"
 #include "platform/input/button.h"
 #include "platform/input/scroll_list.h"
 #include "platform/input/ui_hit.h"
@@ -130,6 +133,76 @@ TEST_F(ScreenFitTest, QuitQuestionCoversEverythingDrawn) {
     ExpectDrawnButtonsTappable([&](const GameObject& target, const GameObject& button) {
         return Within(button, popup) ? Within(target, button) : Within(target, popup);
     });
+}
+
+// The opening's garden reaches past the 16:9 view on a wide phone; the question asked over it
+// (the back key during the opening) dims all of it, not a 16:9 window in its middle. The dim is
+// black at half strength, so beside the panel no channel may stay above half.
+TEST_F(ScreenFitTest, QuitQuestionOverTheOpeningDimsTheWholeScreen) {
+    Run(1.0f);
+    ASSERT_TRUE(Obj("Canvas/IntroVideo").ActiveInHierarchy());
+    BackKey();
+    Run(0.5f);
+    ASSERT_TRUE(Obj(kPopup).ActiveInHierarchy());
+    for (const ScreenShape& shape : kShapes) {
+        SCOPED_TRACE(shape.name);
+        Renderer renderer({.headless = true, .width = shape.width, .height = shape.height});
+        ASSERT_TRUE(renderer.Ok()) << renderer.Error();
+        renderer.Draw(scene);
+        const std::shared_ptr<Texture2D> frame = renderer.ReadScreen();
+        // The panel and the bus on it, with a margin.
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (const Vec3& corner : WorldCorners(Obj(kPopup + "/Panel"))) {
+            const Vec2 p = Camera::Main().WorldToScreen(corner);
+            x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+        }
+        const float margin = 0.05f * static_cast<float>(shape.height);
+        int bright = 0;
+        Vec2 first{};
+        for (int y = 0; y < shape.height; y += 2)
+            for (int x = 0; x < shape.width; x += 2) {
+                if (x >= x0 - margin && x <= x1 + margin && y >= y0 - margin && y <= y1 + margin) continue;
+                const Color c = frame->GetPixel(x, y);
+                if (std::max({c.r, c.g, c.b}) <= 0.52f) continue;
+                if (bright++ == 0) first = {static_cast<float>(x), static_cast<float>(y)};
+            }
+        EXPECT_EQ(bright, 0) << bright << " sampled pixels beside the question are not dimmed, e.g. at (" << first.x << ", "
+                             << first.y << ")";
+    }
+}
+
+// The painting's preview shows the capture of the whole screen in that screen's own shape: a
+// capture of a 4:3 tablet or a 20:9 phone is neither stretched nor squeezed into the 16:9 frame.
+TEST_F(ScreenFitTest, ScreenshotPreviewKeepsTheCapturesShape) {
+    PopupManager& popups = Comp<PopupManager>("Canvas/PopupManager");
+    for (const ScreenShape& shape : kShapes) {
+        SCOPED_TRACE(shape.name);
+        auto capture = std::make_shared<Texture2D>(shape.width, shape.height, TextureFormat::RGB24);
+        capture->Fill(Color{1, 0, 0, 1});
+        popups.OpenScreenShotPopup(Sprite::FromTexture(capture));
+        Run(0.6f);  // shrunk to the half-size preview
+        constexpr int w = 960, h = 540;
+        Renderer renderer({.headless = true, .width = w, .height = h});
+        ASSERT_TRUE(renderer.Ok()) << renderer.Error();
+        renderer.Draw(scene);
+        const std::shared_ptr<Texture2D> frame = renderer.ReadScreen();
+        int x0 = w, y0 = h, x1 = -1, y1 = -1;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const Color c = frame->GetPixel(x, y);
+                if (c.r < 0.9f || c.g > 0.1f || c.b > 0.1f) continue;
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+            }
+        ASSERT_GT(x1, x0) << "the capture is not drawn";
+        const float drawn = static_cast<float>(x1 - x0 + 1) / static_cast<float>(y1 - y0 + 1);
+        const float own = static_cast<float>(shape.width) / static_cast<float>(shape.height);
+        EXPECT_NEAR(drawn / own, 1.0f, 0.02f) << "drawn " << x1 - x0 + 1 << "x" << y1 - y0 + 1;
+        // Half the screen at most, as the frame shrinks to half.
+        EXPECT_LE(x1 - x0 + 1, w / 2 + 2);
+        EXPECT_LE(y1 - y0 + 1, h / 2 + 2);
+        popups.CloseScreenShotPopup();
+        Frame();
+    }
 }
 
 TEST_F(ScreenFitTest, PictureChoicesOfBothPictureGames) {

@@ -1,5 +1,6 @@
-// Scene edits that load without an error but leave a game nobody can play: `--check-scene` names
-// each, and a run of the game logs the same line as an error once the scene is loaded.
+// Scene edits that leave a game nobody can play: `--check-scene` names each, and a run of the game
+// logs the same line as an error once the scene is loaded. Values outside their field's meaning
+// never load: the check and the run both name the field and stop.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -24,6 +25,7 @@ struct Edit {
     const char* from;  // text of the shipped file, replaced once
     const char* to;
     const char* line;  // a part of the line that names it
+    bool refusedByLoader = false;  // the value is outside its field's range: the scene does not load
 };
 
 const Edit kEdits[] = {
@@ -31,7 +33,10 @@ const Edit kEdits[] = {
      "Canvas: scale 0, 0: a canvas scaled to nothing shows none of its screens"},
     {"the start button with a negative size", "scene/intro.json", R"("name": "StartBtn", "position": [0, -820, 0], "rect": {"size": [440, 190]})",
      R"("name": "StartBtn", "position": [0, -820, 0], "rect": {"size": [-440, 190]})",
-     "Canvas/Intro/StartBtn: Button: rect size -440 x 190: the start button cannot be tapped"},
+     "scene/intro.json: Canvas/Intro/StartBtn: rect: -440 is outside 0 to 1e+06", true},
+    {"the start button with no size", "scene/intro.json", R"("name": "StartBtn", "position": [0, -820, 0], "rect": {"size": [440, 190]})",
+     R"("name": "StartBtn", "position": [0, -820, 0], "rect": {"size": [0, 190]})",
+     "Canvas/Intro/StartBtn: Button: rect size 0 x 190: the start button cannot be tapped"},
     {"the start button far off the screen", "scene/intro.json", R"("name": "StartBtn", "position": [0, -820, 0])",
      R"("name": "StartBtn", "position": [40000, -820, 0])", "Canvas/Intro/StartBtn: Button: position: the start button stands off the screen, at (40000, -820)"},
     {"a second game manager", "scene.json", R"({"include": "scene/managers.json"},)",
@@ -51,14 +56,16 @@ const Edit kEdits[] = {
        ])",
      R"("m_ArrPainter": [])", "SamplePainterManager.m_ArrPainter: empty: nothing is measured, so the camera can never come"},
     {"a clear share above 1", "scene/draw.json", R"("m_ClearPer": 0.35)", R"("m_ClearPer": 1.35)",
-     "SamplePainterManager.m_ArrPainter[0].m_ClearPer: 1.35 is more than the whole picture: the camera can never come"},
+     "SamplePainterManager.m_ArrPainter[0].m_ClearPer: 1.35 is outside 0 to 1", true},
     {"a text where the operation takes a number", "scene/lobby.json", R"("operation": "MainLobby.OnClickPackage",
             "arg": 0)",
      R"("operation": "MainLobby.OnClickPackage",
             "arg": "tuvak")",
      ": Button: onClick: MainLobby.OnClickPackage on Canvas/MainLobby cannot take the text \"tuvak\""},
     {"an opening that lasts 1e38 s", "skeletons/Opening.json", R"("animation": {"duration": 3,)", R"("animation": {"duration": 1e38,)",
-     "animation \"animation\" lasts 1e+38 s (at most 600): what waits for its end never goes on"},
+     "skeletons/Opening.json): animation \"animation\": duration: expected a number from 0 to 3600 seconds", true},
+    {"an opening that lasts 1000 s", "skeletons/Opening.json", R"("animation": {"duration": 3,)", R"("animation": {"duration": 1000,)",
+     "animation \"animation\" lasts 1000 s (at most 600): what waits for its end never goes on"},
 };
 
 void PrintTo(const Edit& e, std::ostream* os) { *os << e.what; }
@@ -84,10 +91,15 @@ TEST_P(SceneEditsCheck, TheCheckNamesItAndTheGameLogsIt) {
     { std::ofstream(assets / e.file, std::ios::binary | std::ios::trunc) << text; }
 
     const support::Run check = support::Game({"--check-scene", "--assets", assets.string()}, dir);
-    EXPECT_EQ(check.exitCode, 1) << check.output;
+    EXPECT_EQ(check.exitCode, e.refusedByLoader ? 2 : 1) << check.output;
     EXPECT_NE(check.output.find(e.line), std::string::npos) << check.output;
 
     const support::Run run = support::Script(nlohmann::json::parse(R"([{"wait": 0.05}])"), dir, {"--assets", assets.string()});
+    if (e.refusedByLoader) {
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_NE(run.output.find(e.line), std::string::npos) << run.output;
+        return;
+    }
     bool logged = false;
     for (const nlohmann::json& ev : support::Events(run.trace, "log"))
         logged = logged || (ev.value("level", "") == "error" && ev.value("text", "").find(e.line) != std::string::npos);

@@ -361,7 +361,7 @@
   // ---- the painting ---------------------------------------------------------------------------
   var PNG_SIGNATURE = [0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A];
 
-  function savePicture(name, bytes) {
+  function savePicture(name, bytes, path) {
     try {
       if (typeof name !== 'string' || !name) throw new Error('no file name');
       if (!bytes || typeof bytes.length !== 'number' || bytes.length < PNG_SIGNATURE.length) throw new Error('no picture bytes');
@@ -369,6 +369,12 @@
       var copy = new Uint8Array(bytes);
       for (var i = 0; i < PNG_SIGNATURE.length; ++i) {
         if (copy[i] !== PNG_SIGNATURE[i]) throw new Error('the bytes are not a PNG');
+      }
+      window.wobblebusLastPicture = { name: name, bytes: copy };
+      // The share sheet where the browser has one for files (photos.js); a download elsewhere.
+      if (window.wobblebusPhotos && window.wobblebusPhotos.share(name, copy, path)) {
+        console.log('picture: offered ' + name + ' (' + copy.length + ' bytes) to the share sheet');
+        return true;
       }
       var url = URL.createObjectURL(new Blob([copy], { type: 'image/png' }));
       var link = document.createElement('a');
@@ -383,7 +389,6 @@
         // Some browsers read the URL after click() returns.
         setTimeout(function () { URL.revokeObjectURL(url); }, 10000);
       }
-      window.wobblebusLastPicture = { name: name, bytes: copy };
       console.log('picture: handed ' + name + ' (' + copy.length + ' bytes) to the browser');
       return true;
     } catch (e) {

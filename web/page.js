@@ -84,7 +84,11 @@
       var name = query.script;
       if (!SCRIPT_NAME.test(name)) return { error: 'script=' + name + ' is not a script name (a-z, 0-9, _ and -, up to 40)' };
       if (name === 'demo') args.push('--demo', '--out', '/out');
-      else args.push('--headless', '--script', '/scripts/' + name + '.json', '--out', '/out', '--trace', '/out/trace.jsonl');
+      else {
+        // &window: played in the canvas with the page's clip player, as a child sees it.
+        if (!('window' in query)) args.push('--headless');
+        args.push('--script', '/scripts/' + name + '.json', '--out', '/out', '--trace', '/out/trace.jsonl');
+      }
     }
     if ('size' in query) {
       var size = /^(\d{1,4})x(\d{1,4})$/.exec(query.size);
@@ -620,6 +624,7 @@
     wobblebusFirstFrame: started,
     wobblebusPersist: persist,
     wobblebusSavePicture: savePicture,
+    wobblebusClips: window.wobblebusClips,
     wobblebusEnded: ended
   };
 

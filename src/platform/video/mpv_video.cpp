@@ -320,6 +320,9 @@ bool MpvVideo::TakeFrame(std::shared_ptr<Texture2D>& frame) {
     return true;
 }
 
+bool MpvVideo::ShowsBeneath() const { return false; }
+void MpvVideo::Place(const VideoBox& /*box*/) {}
+
 double MpvVideo::Position() const {
     double v = -1;
     if (!Ok() || impl_->api->get_property(impl_->mpv, "time-pos", MPV_FORMAT_DOUBLE, &v) < 0) return -1;

@@ -2,8 +2,9 @@
 // (?script=NAME&window) with the page's clip player and links kept in the browser's settings.
 // A video file served here on 127.0.0.1 plays beneath the canvas after a finished game, the game
 // counts its play time from the real begin and steps back; back and home during the clip work
-// and a tap over the clip reaches the game, never the video; offline there is no clip; a hidden
-// page holds the clip. The video service's embed is checked with a stand-in for its player API
+// and a tap over the clip reaches the game, never the video; a hidden page holds the clip and a
+// resized one moves it; a clip that cannot be loaded shows the failed picture; offline there is
+// no clip. The video service's embed is checked with a stand-in for its player API
 // (tests/web/lib/yt-standin.js) served in place of the real one: no test reaches the network.
 import test from 'node:test';
 import assert from 'node:assert/strict';
@@ -126,6 +127,34 @@ const pixel = (png, { x, y }) => {
   return [png.data[i], png.data[i + 1], png.data[i + 2]];
 };
 
+// A hidden page holds the clip where it is and lets it go on when shown; a smaller window (the
+// game's view with it) takes the player along.
+async function holdAndResize(page) {
+  const setHidden = (h) => page.evaluate((hidden) => {
+    Object.defineProperty(document, 'hidden', { get: () => hidden, configurable: true });
+    Object.defineProperty(document, 'visibilityState', { get: () => (hidden ? 'hidden' : 'visible'), configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, h);
+  const video = () => page.evaluate(() => {
+    const v = document.querySelector('#clip video');
+    return { paused: v.paused, time: v.currentTime };
+  });
+  await setHidden(true);
+  const held = await video();
+  assert.ok(held.paused, 'hidden: paused at once');
+  await sleep(1000);
+  assert.equal((await video()).time, held.time, 'hidden: it stays where it was');
+  await setHidden(false);
+  await waitFor(async () => !(await video()).paused, { timeout: 5000, what: 'the clip going on when shown' });
+  await page.setViewportSize({ width: 800, height: 450 });
+  await waitFor(async () => {
+    const r = await clipShown(page);
+    return r && Math.abs(r.x) < 1 && Math.abs(r.y) < 1 && Math.abs(r.width - 800) < 1 && Math.abs(r.height - 450) < 1;
+  }, { timeout: 10000, what: 'the player on the resized view (800 x 450)' });
+  await page.setViewportSize(VIEWPORT);
+  await sleep(500);
+}
+
 test('reward clips in the browser', { timeout: 900000 }, async (t) => {
   const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'wobblebus-clip-'));
   const clip = await serveClip(makeClip(tmp));
@@ -181,7 +210,7 @@ test('reward clips in the browser', { timeout: 900000 }, async (t) => {
       await page.close();
     });
 
-    await t.test('back and home during the clip, and a tap over it, reach the game', async () => {
+    await t.test('back and home during the clip, and a tap over it, reach the game; a hidden page holds it', async () => {
       await keepLinks(context, site.url, linksFile(`${clip.url}?t=0`, 60));
       for (const [button, at] of [['back', BACK], ['home', HOME]]) {
         const { page } = await openRun(context, site.url, 'clip_window');
@@ -190,6 +219,7 @@ test('reward clips in the browser', { timeout: 900000 }, async (t) => {
         await page.mouse.click(centre.x, centre.y);
         await sleep(500);
         assert.ok(await clipShown(page), `${button}: a tap over the clip leaves it playing`);
+        if (button === 'back') await holdAndResize(page);
         await page.mouse.click(map.toPage(...at).x, map.toPage(...at).y);
         assert.equal(await waitForEnd(page, 30000), 0, `${button}: the clip ends at the press, long before its 60 s`);
         const targets = await page.evaluate(() => window.testPointers);
@@ -222,36 +252,6 @@ test('reward clips in the browser', { timeout: 900000 }, async (t) => {
       const { events } = await trace(page);
       assert.deepEqual(videoEvents(events).map((v) => v.op), ['play'], 'it never began');
       assert.equal(events.filter((e) => e.ev === 'state').pop().game, SELECTION, 'back: the game choice');
-      await page.close();
-    });
-
-    await t.test('a hidden page holds the clip', async () => {
-      await keepLinks(context, site.url, linksFile(`${clip.url}?t=0`, 60));
-      const { page } = await openRun(context, site.url, 'clip_window');
-      await waitFor(() => clipShown(page), { timeout: 90000, what: 'the clip playing' });
-      const setHidden = (h) => page.evaluate((hidden) => {
-        Object.defineProperty(document, 'hidden', { get: () => hidden, configurable: true });
-        Object.defineProperty(document, 'visibilityState', { get: () => (hidden ? 'hidden' : 'visible'), configurable: true });
-        document.dispatchEvent(new Event('visibilitychange'));
-      }, h);
-      await setHidden(true);
-      const paused = await page.evaluate(() => document.querySelector('#clip video').paused);
-      assert.ok(paused, 'hidden: paused at once');
-      const heldAt = await page.evaluate(() => document.querySelector('#clip video').currentTime);
-      await sleep(1000);
-      assert.equal(await page.evaluate(() => document.querySelector('#clip video').currentTime), heldAt, 'it stays where it was');
-      await setHidden(false);
-      await waitFor(() => page.evaluate(() => !document.querySelector('#clip video').paused), { timeout: 5000, what: 'the clip going on' });
-      // A smaller window, the game's view with it: the player follows.
-      await page.setViewportSize({ width: 800, height: 450 });
-      await waitFor(async () => {
-        const r = await clipShown(page);
-        return r && Math.abs(r.x) < 1 && Math.abs(r.y) < 1 && Math.abs(r.width - 800) < 1 && Math.abs(r.height - 450) < 1;
-      }, { timeout: 10000, what: 'the player on the resized view (800 x 450)' });
-      await page.setViewportSize(VIEWPORT);
-      await sleep(500);
-      await page.mouse.click(map.toPage(...BACK).x, map.toPage(...BACK).y);
-      assert.equal(await waitForEnd(page, 30000), 0);
       await page.close();
     });
 

@@ -86,7 +86,11 @@
       var name = query.script;
       if (!SCRIPT_NAME.test(name)) return { error: 'script=' + name + ' is not a script name (a-z, 0-9, _ and -, up to 40)' };
       if (name === 'demo') args.push('--demo', '--out', '/out');
-      else args.push('--headless', '--script', '/scripts/' + name + '.json', '--out', '/out', '--trace', '/out/trace.jsonl');
+      else {
+        // &window: played in the canvas with the page's clip player, as a child sees it.
+        if (!('window' in query)) args.push('--headless');
+        args.push('--script', '/scripts/' + name + '.json', '--out', '/out', '--trace', '/out/trace.jsonl');
+      }
     }
     if ('size' in query) {
       var size = /^(\d{1,4})x(\d{1,4})$/.exec(query.size);
@@ -374,7 +378,7 @@
   // ---- the painting ---------------------------------------------------------------------------
   var PNG_SIGNATURE = [0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A];
 
-  function savePicture(name, bytes) {
+  function savePicture(name, bytes, path) {
     try {
       if (typeof name !== 'string' || !name) throw new Error('no file name');
       if (!bytes || typeof bytes.length !== 'number' || bytes.length < PNG_SIGNATURE.length) throw new Error('no picture bytes');
@@ -382,6 +386,12 @@
       var copy = new Uint8Array(bytes);
       for (var i = 0; i < PNG_SIGNATURE.length; ++i) {
         if (copy[i] !== PNG_SIGNATURE[i]) throw new Error('the bytes are not a PNG');
+      }
+      window.wobblebusLastPicture = { name: name, bytes: copy };
+      // The share sheet where the browser has one for files (photos.js); a download elsewhere.
+      if (window.wobblebusPhotos && window.wobblebusPhotos.share(name, copy, path)) {
+        console.log('picture: offered ' + name + ' (' + copy.length + ' bytes) to the share sheet');
+        return true;
       }
       var url = URL.createObjectURL(new Blob([copy], { type: 'image/png' }));
       var link = document.createElement('a');
@@ -396,7 +406,6 @@
         // Some browsers read the URL after click() returns.
         setTimeout(function () { URL.revokeObjectURL(url); }, 10000);
       }
-      window.wobblebusLastPicture = { name: name, bytes: copy };
       console.log('picture: handed ' + name + ' (' + copy.length + ' bytes) to the browser');
       return true;
     } catch (e) {
@@ -774,6 +783,7 @@
     wobblebusFirstFrame: started,
     wobblebusPersist: persist,
     wobblebusSavePicture: savePicture,
+    wobblebusClips: window.wobblebusClips,
     wobblebusEnded: ended
   };
 

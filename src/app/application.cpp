@@ -234,7 +234,7 @@ int Application::RunWindow() {
     // The machine's own network answer unless the command line gives one; the real player.
     // With reward clips switched off the game sees no network for them, and a finished game
     // steps back as it does offline.
-    // A build without a real player (the browser's, for now) has no clips either.
+    // A build without a real player has no clips either.
     if (options_.network) Device::SetNetworkReachable(*options_.network);
     else if (!settings.rewardClips || !Video::RealPlayerAvailable()) Device::SetNetworkReachable(false);
     else {

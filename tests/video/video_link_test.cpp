@@ -49,7 +49,16 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"file:///tmp/clips/one.mp4?t=3", true, K::File, "/tmp/clips/one.mp4", 3},
         LinkCase{"file:/tmp/two%20words.mkv", true, K::File, "/tmp/two words.mkv", 0},
         LinkCase{"file://localhost/tmp/a.mp4", true, K::File, "/tmp/a.mp4", 0},
+        // A video file on any web server, a port included; its start from t as for the service.
+        LinkCase{"http://127.0.0.1:8080/clips/ducks.webm?t=5", true, K::WebFile, "http://127.0.0.1:8080/clips/ducks.webm?t=5", 5},
+        LinkCase{"https://example.com/a/CLIP.MP4", true, K::WebFile, "https://example.com/a/CLIP.MP4", 0},
+        LinkCase{"https://example.com/b.ogv?x=1&t=1m", true, K::WebFile, "https://example.com/b.ogv?x=1&t=1m", 60},
         // Everything else stays closed.
+        LinkCase{"https://example.com/page.html?f=a.mp4", false, K::Stream, "", 0},
+        LinkCase{"https://example.com/.mp4", false, K::Stream, "", 0},
+        LinkCase{"https://example.com.mp4", false, K::Stream, "", 0},
+        LinkCase{"https://user@example.com/a.mp4", false, K::Stream, "", 0},
+        LinkCase{"ftp://example.com/a.mp4", false, K::Stream, "", 0},
         LinkCase{"https://example.com/watch?v=abc", false, K::Stream, "", 0},
         LinkCase{"https://youtu.be.example.com/abc", false, K::Stream, "", 0},
         LinkCase{"https://user@youtu.be/abc", false, K::Stream, "", 0},

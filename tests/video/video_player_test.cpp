@@ -2,6 +2,7 @@
 // and stopping when its container is hidden; on the headless twin and on the real player.
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "clip_fixture.h"
 #include "platform/audio/audio.h"
@@ -12,6 +13,7 @@
 #include "platform/video/fake_video.h"
 #include "platform/video/mpv_video.h"
 #include "platform/video/video.h"
+#include "platform/video/video_backend.h"
 #include "platform/video/video_player.h"
 
 namespace {
@@ -219,6 +221,79 @@ TEST_F(PlayerTest, TheClipsSoundFollowsTheMusicVolumeAndMute) {
     Audio::SetMute(true);
     player_->Play("https://youtu.be/abc");
     EXPECT_FLOAT_EQ(fake->Volume(), 0);
+}
+
+// A backend that shows its clip itself beneath the game's screen, as the browser's page does.
+struct BeneathLog {
+    std::vector<VideoBox> places;
+    int plays = 0, stops = 0;
+    bool beginNow = false;
+};
+void ExpectBox(const VideoBox& got, const VideoBox& want) {
+    EXPECT_NEAR(got.x, want.x, 0.01f);
+    EXPECT_NEAR(got.y, want.y, 0.01f);
+    EXPECT_NEAR(got.width, want.width, 0.01f);
+    EXPECT_NEAR(got.height, want.height, 0.01f);
+}
+
+class BeneathBackend : public VideoBackend {
+public:
+    explicit BeneathBackend(std::shared_ptr<BeneathLog> log) : log_(std::move(log)) {}
+    void Play(const VideoLink& /*link*/) override { ++log_->plays; }
+    void Stop() override { ++log_->stops; }
+    void Hold(bool /*hold*/) override {}
+    void SetVolume(float /*volume*/) override {}
+    std::vector<VideoNotice> Poll(float /*dt*/) override {
+        if (!std::exchange(log_->beginNow, false)) return {};
+        return {VideoNotice{VideoNotice::Kind::Began, {}}};
+    }
+    bool TakeFrame(std::shared_ptr<Texture2D>& /*frame*/) override {
+        ADD_FAILURE() << "a clip beneath the screen hands no frames";
+        return false;
+    }
+    bool ShowsBeneath() const override { return true; }
+    void Place(const VideoBox& box) override { log_->places.push_back(box); }
+
+private:
+    std::shared_ptr<BeneathLog> log_;
+};
+
+TEST_F(PlayerTest, AClipBeneathTheScreenIsPlacedOnItsRectangleAndSeenThroughItOnceItBegins) {
+    auto log = std::make_shared<BeneathLog>();
+    Video::SetBackend([log] { return std::make_unique<BeneathBackend>(log); });
+    GameObject& o = player_->gameObject();
+    // The upper right quarter of the 1920 x 1080 reference view (the camera's default screen).
+    o.rect = UIRect{{960, 540}, {0.5f, 0.5f}};
+    o.SetLocalPosition({480, 270, 0});
+    const Image* image = o.GetComponent<Image>();
+    player_->Play("https://youtu.be/abc?t=3");
+    ASSERT_EQ(log->plays, 1);
+    ASSERT_FALSE(log->places.empty()) << "placed as soon as it plays";
+    const VideoBox quarter{960, 0, 960, 540};
+    ExpectBox(log->places.back(), quarter);
+    Frames(3);
+    EXPECT_FALSE(image->seeThrough) << "the waiting picture covers it while it loads";
+    EXPECT_TRUE(waiting_->ActiveSelf());
+    EXPECT_FALSE(player_->ShowsPicture());
+
+    log->beginNow = true;
+    Frames(1);
+    EXPECT_EQ(counter_->count, 1);
+    EXPECT_TRUE(image->seeThrough) << "playing, the clip is seen through its rectangle";
+    EXPECT_TRUE(player_->ShowsPicture());
+    EXPECT_FALSE(waiting_->ActiveSelf());
+
+    // Moved (a resized window moves it the same way), the clip follows at the next frame.
+    o.SetLocalPosition({-480, -270, 0});
+    Frames(1);
+    const VideoBox lowerLeft{0, 540, 960, 540};
+    ExpectBox(log->places.back(), lowerLeft);
+    const std::size_t placed = log->places.size();
+    player_->Stop();
+    EXPECT_FALSE(image->seeThrough) << "stopped, nothing is seen through";
+    Frames(5);
+    EXPECT_EQ(log->places.size(), placed) << "nothing is placed once stopped";
+    EXPECT_TRUE(log_.errors.empty());
 }
 
 TEST_F(PlayerTest, ALinkOutsideTheServiceIsRefusedAndShowsTheStillPicture) {

@@ -107,7 +107,9 @@ async function play(device) {
   const colour = COLOURS[device.packageNum];
   const shots = [];
   try {
-    const { page, log } = await openGame(browser.context, site.url);
+    // No reward clip after the finished games (the clips have a test of their own, and none of
+    // them may reach the video service): each game steps back at once, as offline.
+    const { page, log } = await openGame(browser.context, site.url, 'network=off');
     const finger = await touchDriver(page);
     const at = ([x, y]) => map.toPage(x, y);
     const shot = async (name) => {

@@ -9,6 +9,10 @@ public:
     Sprite sprite;
     bool raycastTarget = true;  // takes pointer events
     bool preserveAspect = false;
+    // Set at run time, never by the scene: the rectangle is a window through the frame onto
+    // what lies beneath the game's screen (in the browser, the page under the canvas); whatever
+    // is drawn after it covers it as usual. A screen with nothing beneath shows black there.
+    bool seeThrough = false;
 
     template <class V>
     void Reflect(V& v) {

@@ -192,7 +192,11 @@ struct Renderer::Impl {
     // The changed parts of the frame to the window, and only those.
     void PresentToWindow() {
         SDL_RenderFlush(renderer);
-        RendererWindow::Show(window, surface, width, height, unpresented);
+        // The frame's see-through windows: the cuts of the list it shows.
+        std::vector<SDL_Rect> cuts;
+        for (const DrawCommand& d : shown)
+            if (!d.texture && d.tint.a == 0) cuts.push_back(d.Bounds(width, height));
+        RendererWindow::Show(window, surface, width, height, unpresented, cuts);
         unpresented.clear();
     }
 
@@ -221,6 +225,9 @@ struct Renderer::Impl {
         next.push_back({nullptr, 0, c, color, clip});
         next.back().plain = PlainPixels(c, width, height);
     }
+    // A filled quad of no colour and no alpha is the one kind that is never blended: its pixels
+    // become clear, a window onto what lies beneath the frame.
+    void EmitCut(const Quad::Corners& c) { next.push_back({nullptr, 0, c, SDL_Color{0, 0, 0, 0}, clip}); }
     // The part of the frame a draw clipped to `within` may touch; none when the clip misses the frame.
     std::optional<SDL_Rect> FrameArea(const std::optional<SDL_Rect>& within) const {
         const SDL_Rect frame{0, 0, width, height};
@@ -259,6 +266,7 @@ struct Renderer::Impl {
         }
         if (d.texture && d.flat) Quad::DrawFlat(renderer, d.texture, d.corners, d.tint);
         else if (d.texture) Quad::DrawTexture(renderer, d.texture, d.corners, d.tint);
+        else if (d.tint.a == 0) Quad::DrawCut(renderer, d.corners);
         else Quad::DrawFilled(renderer, d.corners, d.tint);
     }
 
@@ -282,7 +290,7 @@ struct Renderer::Impl {
     }
 
     void DrawImage(const GameObject& o, const Affine& world, const Image& img) {
-        if (!(img.color.a > 0)) return;
+        if (!(img.color.a > 0) && !img.seeThrough) return;
         const UIRect& r = *o.rect;
         float x0 = -r.pivot.x * r.size.x, y0 = -r.pivot.y * r.size.y, w = r.size.x, h = r.size.y;
         const SpriteData* sd = img.sprite.get();
@@ -302,6 +310,7 @@ struct Renderer::Impl {
         const Affine m = view * world;
         const Quad::Corners c = Quad::Place(m, x0, y0, x0 + w, y0 + h);
         if (Quad::OffScreen(c, width, height) || Quad::Point(c)) return;
+        if (img.seeThrough) return EmitCut(c);
         if (!sd) return EmitFilled(c, Quad::ToSDL(img.color));
         const SpriteTextures::Drawn t = sprites->For(*sd, PixelScale(c, sd->size));
         Emit(t, c, Quad::ToSDL(img.color));

@@ -236,6 +236,21 @@ void DrawFilled(SDL_Renderer* r, const Corners& c, SDL_Color color) {
     }
     Triangles(r, nullptr, c, color);
 }
+void DrawCut(SDL_Renderer* r, const Corners& c) {
+    if (!Clip::InRange(c)) return;
+    const float xs[] = {c.bottomLeft.x, c.topLeft.x, c.topRight.x, c.bottomRight.x};
+    const float ys[] = {c.bottomLeft.y, c.topLeft.y, c.topRight.y, c.bottomRight.y};
+    const SDL_FRect box{*std::min_element(xs, xs + 4), *std::min_element(ys, ys + 4), 0, 0};
+    const SDL_FRect whole{box.x, box.y, *std::max_element(xs, xs + 4) - box.x, *std::max_element(ys, ys + 4) - box.y};
+    const SDL_Rect dst = Snap(whole);
+    if (dst.w <= 0 || dst.h <= 0) return;
+    // SDL clips the fill to the viewport and the clip rectangle.
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+    SDL_RenderFillRect(r, &dst);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+}
+
 bool ExactWhenClipped(const Corners& c, int texW, int texH, int width, int height) {
     if (!Clip::InRange(c)) return false;
     const Decomposed d = Decompose(c);

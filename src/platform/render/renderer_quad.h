@@ -23,6 +23,9 @@ SDL_Color ToSDL(Color c);
 // The whole texture stretched over the corners, tinted (colour and alpha modulation).
 void DrawTexture(SDL_Renderer* r, SDL_Texture* tex, const Corners& c, SDL_Color tint);
 void DrawFilled(SDL_Renderer* r, const Corners& c, SDL_Color color);
+// Makes the quad's pixels clear (0 in every channel, alpha included), not blended; the quad's
+// bounding rectangle when it is turned.
+void DrawCut(SDL_Renderer* r, const Corners& c);
 // DrawTexture for a texture of one colour throughout: an upright, unflipped rectangle near the
 // screen is copied unscaled, a texture's size at a time, over its pixels on the screen. SDL's
 // software renderer stretches into a scratch surface the size of the rectangle and then copies

@@ -56,7 +56,9 @@ std::optional<Opened> Open(const Renderer::Options& options, std::string& error)
     return opened;
 }
 
-void Show(SDL_Window* window, SDL_Surface* frame, int width, int height, const std::vector<SDL_Rect>& changed) {
+// The desktop's window has nothing beneath it: see-through windows show black, as drawn.
+void Show(SDL_Window* window, SDL_Surface* frame, int width, int height, const std::vector<SDL_Rect>& changed,
+          const std::vector<SDL_Rect>& /*seeThrough*/) {
     SDL_Surface* screen = SDL_GetWindowSurface(window);
     if (!screen) return Log::Error(std::string("cannot show the frame: ") + SDL_GetError());
     std::vector<SDL_Rect> rects;

@@ -18,7 +18,10 @@ struct Opened {
 // Opens the window (the video subsystem is up); nothing, with `error`, when it cannot.
 std::optional<Opened> Open(const Renderer::Options& options, std::string& error);
 // Copies the `changed` parts of the frame's top-left `width` x `height` to the window.
-void Show(SDL_Window* window, SDL_Surface* frame, int width, int height, const std::vector<SDL_Rect>& changed);
+// `seeThrough`: where the game cut windows into the frame (its pixels there carry their alpha);
+// everywhere else the frame is opaque whatever its alpha says.
+void Show(SDL_Window* window, SDL_Surface* frame, int width, int height, const std::vector<SDL_Rect>& changed,
+          const std::vector<SDL_Rect>& seeThrough);
 // A new frame size in pixels when the window's place changed without telling (the page's canvas).
 std::optional<SDL_Point> Follow(SDL_Window* window);
 // `windowed` keeps the window's size from before full screen; `asked` is the size the app asked for.

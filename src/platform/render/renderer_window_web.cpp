@@ -1,6 +1,7 @@
 // In the browser the frame goes to the page's canvas: the canvas holds as many pixels as the
 // screen shows under it (its CSS size times the device's pixel ratio), so a 3x phone is sharp,
-// and the changed parts of the frame are put into it as they are on the desktop.
+// and the changed parts of the frame are put into it as they are on the desktop. The frame is
+// opaque but where the game cut a window through it (a reward clip playing beneath the canvas).
 #include "platform/render/renderer_window.h"
 
 #include <emscripten.h>
@@ -90,7 +91,8 @@ std::optional<Opened> Open(const Renderer::Options& options, std::string& error)
     return opened;
 }
 
-void Show(SDL_Window* /*window*/, SDL_Surface* frame, int width, int height, const std::vector<SDL_Rect>& changed) {
+void Show(SDL_Window* /*window*/, SDL_Surface* frame, int width, int height, const std::vector<SDL_Rect>& changed,
+          const std::vector<SDL_Rect>& seeThrough) {
     if (!frame || frame->format->format != SDL_PIXELFORMAT_ARGB8888) return;
     const SDL_Rect bounds{0, 0, std::min(width, frame->w), std::min(height, frame->h)};
     std::vector<std::uint8_t>& staging = Staging();
@@ -102,12 +104,27 @@ void Show(SDL_Window* /*window*/, SDL_Surface* frame, int width, int height, con
         for (int y = 0; y < c.h; ++y) {
             const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(frame->pixels) +
                                                                      static_cast<std::size_t>(c.y + y) * static_cast<std::size_t>(frame->pitch)) + c.x;
+            const int fy = c.y + y;
             for (int x = 0; x < c.w; ++x, out += 4) {
                 const std::uint32_t p = row[x];
-                out[0] = static_cast<std::uint8_t>(p >> 16);
-                out[1] = static_cast<std::uint8_t>(p >> 8);
-                out[2] = static_cast<std::uint8_t>(p);
-                out[3] = 255;
+                // Blending rounds an opaque pixel's alpha down a little: only a cut window is
+                // not opaque.
+                std::uint32_t a = 255;
+                const int fx = c.x + x;
+                for (const SDL_Rect& w : seeThrough)
+                    if (fx >= w.x && fx < w.x + w.w && fy >= w.y && fy < w.y + w.h) a = p >> 24;
+                std::uint32_t r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
+                // Art blended over a see-through window holds its colour times its alpha; the
+                // canvas takes colours whole.
+                if (a > 0 && a < 255) {
+                    r = std::min(255u, (r * 255 + a / 2) / a);
+                    g = std::min(255u, (g * 255 + a / 2) / a);
+                    b = std::min(255u, (b * 255 + a / 2) / a);
+                }
+                out[0] = static_cast<std::uint8_t>(r);
+                out[1] = static_cast<std::uint8_t>(g);
+                out[2] = static_cast<std::uint8_t>(b);
+                out[3] = static_cast<std::uint8_t>(a);
             }
         }
         EM_ASM(
@@ -118,7 +135,7 @@ void Show(SDL_Window* /*window*/, SDL_Surface* frame, int width, int height, con
                     canvas.width = $5;
                     canvas.height = $6;
                 }
-                var ctx = Module.wobblebusContext || (Module.wobblebusContext = canvas.getContext('2d', {alpha: false}));
+                var ctx = Module.wobblebusContext || (Module.wobblebusContext = canvas.getContext('2d', {alpha: true}));
                 if (!ctx) return;
                 var pixels = new Uint8ClampedArray(HEAPU8.buffer, $0, $3 * $4 * 4);
                 ctx.putImageData(new ImageData(pixels, $3, $4), $1, $2);

@@ -204,10 +204,10 @@ void MpvVideo::Play(const VideoLink& link) {
         // A FIFO would keep mpv waiting for ever, a folder would be walked as a playlist.
         if (std::string why = LocalClipProblem(link.target); !why.empty()) return refuse(std::move(why));
     }
-    // A local file is played as what it is: no playlist, EDL, reference or archive in it is
-    // followed, so a file cannot send the player to an address the links do not allow. The
+    // A local or web file is played as what it is: no playlist, EDL, reference or archive in it
+    // is followed, so a file cannot send the player to an address the links do not allow. The
     // service's links keep them: mpv's yt-dlp hook may hand it an EDL of the clip's streams.
-    const char* followReferences = link.kind == VideoLink::Kind::File ? "no" : "yes";
+    const char* followReferences = link.kind == VideoLink::Kind::Stream ? "yes" : "no";
     if (const int e = m.api->set_property_string(m.mpv, "access-references", followReferences); e < 0)
         return refuse(std::string("cannot set access-references: ") + m.api->error_string(e));
     // The start second is a number we parsed, never text from the link.
@@ -344,6 +344,9 @@ bool MpvVideo::TakeFrame(std::shared_ptr<Texture2D>& frame) {
     frame->Apply();
     return true;
 }
+
+bool MpvVideo::ShowsBeneath() const { return false; }
+void MpvVideo::Place(const VideoBox& /*box*/) {}
 
 double MpvVideo::Position() const {
     double v = -1;

@@ -1,6 +1,7 @@
 #pragma once
 // The real player: libmpv with its software render API, so the picture lands in a texture on
 // any machine (window or not). Links to the video service go through mpv's own yt-dlp hook.
+// The browser's twin (mpv_video_web.cpp) plays in the page instead.
 // libmpv is opened when the first player is made (a run's first real clip), not linked; a player
 // whose library cannot be opened fails its clips as a clip that cannot be loaded.
 #include <memory>
@@ -20,7 +21,7 @@ public:
     MpvVideo(const MpvVideo&) = delete;
     MpvVideo& operator=(const MpvVideo&) = delete;
 
-    // Whether this build has the player at all (the browser's has none).
+    // Whether this build has a player at all (the browser's is the page's).
     static bool Available();
     bool Ok() const;
     const std::string& Error() const;
@@ -31,6 +32,9 @@ public:
     void SetVolume(float volume) override;
     std::vector<VideoNotice> Poll(float dt) override;
     bool TakeFrame(std::shared_ptr<Texture2D>& frame) override;
+    // The desktop's picture comes through TakeFrame; the browser's player lies beneath the page's canvas.
+    bool ShowsBeneath() const override;
+    void Place(const VideoBox& box) override;
 
     // What mpv itself reports, for tests and the log.
     double Position() const;   // seconds into the clip; negative when nothing plays

@@ -17,6 +17,6 @@ std::unique_ptr<VideoBackend> MakeBackend();
 void UseFake(std::optional<float> beginAfter = 0.5f, std::optional<float> failAfter = std::nullopt);
 // libmpv; `sound` false plays without an audio output.
 void UseMpv(bool sound);
-// Whether this build can play clips for real at all (the browser's cannot yet).
+// Whether this build can play clips for real at all (the browser's plays them in the page).
 bool RealPlayerAvailable();
 }  // namespace Video

@@ -15,6 +15,12 @@ struct VideoNotice {
     std::string detail;  // why it failed
 };
 
+// Where the clip's picture lies on the screen: screen pixels, (0, 0) the top-left corner.
+struct VideoBox {
+    float x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const VideoBox&) const = default;
+};
+
 class VideoBackend {
 public:
     virtual ~VideoBackend() = default;
@@ -32,4 +38,10 @@ public:
     // Writes the newest picture into `frame` (made or remade at the clip's size) and says
     // whether there was a new one.
     virtual bool TakeFrame(std::shared_ptr<Texture2D>& frame) = 0;
+    // True for a backend that shows the clip itself beneath the game's screen (the browser's
+    // page under its canvas) instead of handing frames: the picture's image is then a window
+    // through the game's frame, and the backend follows where it is (`Place`, every frame
+    // while a clip loads or plays).
+    virtual bool ShowsBeneath() const { return false; }
+    virtual void Place(const VideoBox& /*box*/) {}
 };

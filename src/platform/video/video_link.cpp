@@ -91,6 +91,17 @@ std::optional<std::string> PercentDecode(std::string_view s) {
     }
     return out;
 }
+// The path after the host ends in a video file's name ("host/clips/ducks.webm").
+bool IsVideoFile(std::string_view afterScheme) {
+    const auto slash = afterScheme.find('/');
+    if (slash == std::string_view::npos) return false;
+    const std::string path = Lower(afterScheme.substr(slash));
+    for (const std::string_view ext : {".mp4", ".m4v", ".webm", ".ogv", ".mov"})
+        if (path.size() > ext.size() + 1 && path.compare(path.size() - ext.size(), ext.size(), ext) == 0 &&
+            path[path.size() - ext.size() - 1] != '/')
+            return true;
+    return false;
+}
 }  // namespace
 
 std::optional<VideoLink> ParseVideoLink(std::string_view link, std::string& why) {
@@ -131,6 +142,11 @@ std::optional<VideoLink> ParseVideoLink(std::string_view link, std::string& why)
         const std::string host = Lower(rest.substr(0, rest.find('/')));
         bool known = false;
         for (const std::string_view h : kHosts) known = known || host == h;
+        if (!known && IsVideoFile(rest) && host.find('@') == std::string::npos && !host.empty()) {
+            out.kind = VideoLink::Kind::WebFile;
+            out.target = std::string(link);
+            return out;
+        }
         if (!known) {
             // Also refuses user names ("user@host") and ports: the host must be one of the list.
             why = "\"" + host + "\" is not the video service";
@@ -166,7 +182,7 @@ std::optional<VideoLink> ParseVideoLink(std::string_view link, std::string& why)
         out.target = std::move(*decoded);
         return out;
     }
-    why = "only http(s) links to the video service and file: links are played";
+    why = "only http(s) links to the video service or to a video file, and file: links are played";
     return std::nullopt;
 }
 

@@ -1,11 +1,14 @@
 #include "platform/video/video_player.h"
 
+#include <algorithm>
+
 #include "platform/audio/audio.h"
 #include "platform/base/log.h"
 #include "platform/base/trace.h"
 #include "platform/device/device.h"
 #include "platform/graphics/image.h"
 #include "platform/graphics/texture.h"
+#include "platform/scene/camera.h"
 #include "platform/scene/scene.h"
 #include "platform/video/video.h"
 #include "platform/video/video_backend.h"
@@ -14,6 +17,27 @@
 namespace {
 void TraceVideo(const char* op, const std::string& url) {
     Trace::Emit(TraceEvent("video").Add("op", op).Add("url", url));
+}
+
+// The object's rectangle on the screen, top-left origin, around its corners however placed.
+VideoBox ScreenBox(const GameObject& o) {
+    if (!o.rect) return {};
+    const UIRect& r = *o.rect;
+    const float x0 = -r.pivot.x * r.size.x, y0 = -r.pivot.y * r.size.y;
+    const Affine m = o.WorldMatrix();
+    const Camera& cam = Camera::Main();
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    bool first = true;
+    for (const Vec3 corner : {Vec3{x0, y0, 0}, Vec3{x0 + r.size.x, y0, 0}, Vec3{x0, y0 + r.size.y, 0},
+                              Vec3{x0 + r.size.x, y0 + r.size.y, 0}}) {
+        const Vec2 p = cam.WorldToScreen(m.Apply(corner));
+        minX = first ? p.x : std::min(minX, p.x);
+        maxX = first ? p.x : std::max(maxX, p.x);
+        minY = first ? p.y : std::min(minY, p.y);
+        maxY = first ? p.y : std::max(maxY, p.y);
+        first = false;
+    }
+    return {minX, static_cast<float>(cam.ScreenHeight()) - maxY, maxX - minX, maxY - minY};
 }
 }  // namespace
 
@@ -51,6 +75,7 @@ void VideoPlayer::Play(std::string url) {
     phase_ = Phase::Loading;
     ShowArt(true, false);
     backend_->Play(*link);
+    if (backend_->ShowsBeneath()) backend_->Place(ScreenBox(gameObject()));
 }
 
 void VideoPlayer::Stop() {
@@ -83,6 +108,8 @@ void VideoPlayer::FollowVolume() {
 void VideoPlayer::Update() {
     if (!backend_ || phase_ == Phase::Idle || phase_ == Phase::Failed) return;
     FollowVolume();
+    // A resized window or a moved container takes the clip along.
+    if (backend_->ShowsBeneath()) backend_->Place(ScreenBox(gameObject()));
     for (const VideoNotice& n : backend_->Poll(scene().Clock().deltaTime)) {
         if (phase_ != Phase::Loading && phase_ != Phase::Playing) break;
         if (n.kind == VideoNotice::Kind::Began && phase_ == Phase::Loading) {
@@ -94,7 +121,9 @@ void VideoPlayer::Update() {
             Fail(n.detail);
         }
     }
-    if (phase_ == Phase::Playing && backend_->TakeFrame(frame_)) SetPicture(true);
+    if (phase_ != Phase::Playing) return;
+    if (backend_->ShowsBeneath()) SetPicture(true);
+    else if (backend_->TakeFrame(frame_)) SetPicture(true);
 }
 
 void VideoPlayer::Fail(const std::string& why) {
@@ -114,7 +143,13 @@ void VideoPlayer::ShowArt(bool waiting, bool failed) {
 void VideoPlayer::SetPicture(bool shown) {
     Image* image = gameObject().GetComponent<Image>();
     if (!image) return;
-    if (shown && frame_) {
+    // The clip beneath the game's screen shows through the image's rectangle.
+    const bool beneath = shown && backend_ && backend_->ShowsBeneath();
+    image->seeThrough = beneath;
+    if (beneath) {
+        image->sprite = Sprite{};
+        image->color = Color{0, 0, 0, 1};
+    } else if (shown && frame_) {
         if (!image->sprite || image->sprite.get()->texture != frame_) image->sprite = Sprite::FromTexture(frame_);
         image->color = Color{1, 1, 1, 1};
     } else {
@@ -126,5 +161,5 @@ void VideoPlayer::SetPicture(bool shown) {
 
 bool VideoPlayer::ShowsPicture() const {
     const Image* image = gameObject().GetComponent<Image>();
-    return image && image->sprite && image->color.a > 0;
+    return image && (image->seeThrough || (image->sprite && image->color.a > 0));
 }

@@ -3,9 +3,11 @@
 // A video file served here on 127.0.0.1 plays beneath the canvas after a finished game, the game
 // counts its play time from the real begin and steps back; back and home during the clip work
 // and a tap over the clip reaches the game, never the video; a hidden page holds the clip and a
-// resized one moves it; a clip that cannot be loaded shows the failed picture; offline there is
-// no clip. The video service's embed is checked with a stand-in for its player API
-// (tests/web/lib/yt-standin.js) served in place of the real one: no test reaches the network.
+// resized one moves it; a clip that cannot be loaded shows the failed picture and steps back by
+// itself; offline there is no clip. Two runs finish a game; the others start the clip from
+// within the shape game (clip_direct), as the celebration does, to keep the suite short. The
+// video service's embed is checked with a stand-in for its player API (tests/web/lib/yt-standin.js)
+// served in place of the real one: no test reaches the network.
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -213,7 +215,7 @@ test('reward clips in the browser', { timeout: 900000 }, async (t) => {
     await t.test('back and home during the clip, and a tap over it, reach the game; a hidden page holds it', async () => {
       await keepLinks(context, site.url, linksFile(`${clip.url}?t=0`, 60));
       for (const [button, at] of [['back', BACK], ['home', HOME]]) {
-        const { page } = await openRun(context, site.url, 'clip_window');
+        const { page } = await openRun(context, site.url, 'clip_direct');
         await waitFor(() => clipShown(page), { timeout: 90000, what: 'the clip playing' });
         const centre = map.toPage(0, 0);
         await page.mouse.click(centre.x, centre.y);
@@ -236,10 +238,10 @@ test('reward clips in the browser', { timeout: 900000 }, async (t) => {
       }
     });
 
-    await t.test('a clip that cannot be loaded shows the failed picture until back', async () => {
+    await t.test('a clip that cannot be loaded shows the failed picture, then steps back by itself', async () => {
       const missing = clip.url.replace('clip.webm', 'missing.webm');
       await keepLinks(context, site.url, linksFile(missing, 3));
-      const { page, log } = await openRun(context, site.url, 'clip_fail');
+      const { page, log } = await openRun(context, site.url, 'clip_direct');
       const line = await waitFor(() => log.find((l) => l.type === 'error' && l.text.includes(`video: cannot play ${missing}`)),
         { timeout: 90000, what: 'the failed clip\'s error line' });
       assert.match(line.text, /the video cannot be played/);
@@ -247,11 +249,12 @@ test('reward clips in the browser', { timeout: 900000 }, async (t) => {
       const screen = decodePng(await page.screenshot());
       fs.writeFileSync(path.join(OUT, 'clip-failed.png'), await page.screenshot());
       assert.ok(near(pixel(screen, map.toPage(700, -400)), [191, 224, 255], 6), 'the canvas covers the player: the failed picture on the container');
-      await page.mouse.click(map.toPage(...BACK).x, map.toPage(...BACK).y);
       assert.equal(await waitForEnd(page, 30000), 0);
       const { events } = await trace(page);
       assert.deepEqual(videoEvents(events).map((v) => v.op), ['play'], 'it never began');
-      assert.equal(events.filter((e) => e.ev === 'state').pop().game, SELECTION, 'back: the game choice');
+      const last = events.filter((e) => e.ev === 'state').pop();
+      assert.equal(last.video, false);
+      assert.equal(last.game, SELECTION, 'no press: it stepped back to the game choice by itself');
       await page.close();
     });
 
@@ -274,7 +277,7 @@ test('reward clips in the browser', { timeout: 900000 }, async (t) => {
 
     await t.test('the video service\'s embed: its address and the game\'s answer to the player\'s states', async () => {
       await keepLinks(context, site.url, linksFile('https://youtu.be/aqz-KE-bpKQ?t=18', 2));
-      const { page } = await openRun(context, site.url, 'clip_window');
+      const { page } = await openRun(context, site.url, 'clip_direct');
       await waitFor(() => page.evaluate(() => (window.testPlayers || []).length === 1), { timeout: 90000, what: 'the embedded player' });
       const src = await page.evaluate(() => window.testPlayers[0].element.src);
       const embed = new URL(src);

@@ -312,7 +312,11 @@ function checkPainting(device, map, downloaded, picture) {
   fs.mkdirSync(OUT, { recursive: true });
   fs.writeFileSync(path.join(OUT, `${device.name}-painting.png`), Buffer.from(picture.bytes));
   const img = decodePng(Buffer.from(picture.bytes));
-  assert.deepEqual([img.width, img.height], [map.canvasPixels.width, map.canvasPixels.height], `${device.name}: the picture has the screen's size`);
+  // The game's own 16:9 picture at the screen's resolution, without the bars beside or above it.
+  const { width: sw, height: sh } = map.canvasPixels;
+  const game = [Math.min(sw, sh * 16 / 9), Math.min(sh, sw * 9 / 16)];
+  assert.ok(Math.abs(img.width - game[0]) <= 1 && Math.abs(img.height - game[1]) <= 1,
+    `${device.name}: the picture is the game's 16:9 picture of the screen (${img.width} x ${img.height}, screen ${sw} x ${sh})`);
   const png = unitsPicture(img, Math.min(img.width / 1920, img.height / 1080));
   // Over the band a pen's strokes covered, its colour (the picture's own lines cross it).
   const band = (x0, y0, x1, y1, test) => {

@@ -309,6 +309,14 @@ Sequence GameManager::Co_PlayFX(FXName name, Vec3 pos, float delay) {
     Trace::Emit(TraceEvent("fx").Add("name", ValueName(name)).Add("pos", pos));
 }
 
+void GameManager::LeaveGame(bool closingLocked) {
+    RemoveAllFX();
+    if (closingLocked) {
+        FunctionBtnActive(true);
+        SetButtonInActive(false);
+    }
+}
+
 void GameManager::RemoveAllFX() {
     StopAllSequences();
     if (celebrating_) {

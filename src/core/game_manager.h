@@ -115,6 +115,9 @@ public:
     void PlayFX(FXName name, Vec3 pos, float delay);
     Sequence Co_PlayFX(FXName name, Vec3 pos, float delay);
     void RemoveAllFX();
+    // A game closing: its effects go, and the back and home buttons come back when its closing
+    // had locked them and the celebration has not taken over yet.
+    void LeaveGame(bool closingLocked);
 
     // How long the still picture of a clip that cannot be loaded shows before the game steps back.
     static constexpr float FAILED_CLIP_SECONDS = 3.0f;

@@ -203,13 +203,7 @@ void DrawManager::Close() {
         if (GameObject* holder = Pens[0]->gameObject().Parent(); holder && !holder->ActiveSelf()) ActivePenUI(true);
     }
     if (_ScreenShotTex) DiscardScreenShot("Close");
-    if (GameManager* gm = GameManager::Instance()) {
-        gm->RemoveAllFX();
-        if (resultPending_) {
-            gm->FunctionBtnActive(true);
-            gm->SetButtonInActive(false);
-        }
-    }
+    if (GameManager* gm = GameManager::Instance()) gm->LeaveGame(resultPending_);
     resultPending_ = false;
 }
 

@@ -318,13 +318,7 @@ void FillManager::Close() {
     // Hiding ends every sequence started here: the opening, its sounds, the markers, the closing.
     gameObject().SetActive(false);
     SetShown(SelectPictureObj, false);
-    if (GameManager* gm = GameManager::Instance()) {
-        gm->RemoveAllFX();
-        if (resultPending_) {
-            gm->FunctionBtnActive(true);
-            gm->SetButtonInActive(false);
-        }
-    }
+    if (GameManager* gm = GameManager::Instance()) gm->LeaveGame(resultPending_);
     resultPending_ = false;
     if (PartsObj) Tween::Stop(*PartsObj);
     if (ColorImage) Tween::Stop(ColorImage->gameObject());

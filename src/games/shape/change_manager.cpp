@@ -259,13 +259,7 @@ void ChangeManager::Close() {
         Tween::Stop(*BGObj);
         BGObj->SetLocalPosition({BG_ORIGNAL_POS, 0, 0});
     }
-    if (GameManager* gm = GameManager::Instance()) {
-        gm->RemoveAllFX();
-        if (resultPending_) {
-            gm->FunctionBtnActive(true);
-            gm->SetButtonInActive(false);
-        }
-    }
+    if (GameManager* gm = GameManager::Instance()) gm->LeaveGame(resultPending_);
     resultPending_ = false;
     for (const Ref<ChangeObject>& piece : _HouseObjectList)
         if (ChangeObject* p = piece.get()) scene().Destroy(p->gameObject());

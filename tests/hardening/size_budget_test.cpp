@@ -16,21 +16,10 @@
 #include "platform/graphics/texture.h"
 #include "platform/scene/scene_loader.h"
 #include "support/render_fixture.h"
+#include "log_lines.h"
 
 namespace {
 using namespace painter_fixture;
-
-std::string Joined(const std::vector<std::string>& lines) {
-    std::string s;
-    for (const auto& l : lines) s += l + "\n";
-    return s;
-}
-
-bool Mentions(const std::vector<std::string>& lines, const std::string& part) {
-    for (const auto& l : lines)
-        if (l.find(part) != std::string::npos) return true;
-    return false;
-}
 
 class SizeBudget : public PainterTest {};
 

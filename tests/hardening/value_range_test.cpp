@@ -17,20 +17,9 @@
 #include "platform/scene/scene_loader.h"
 #include "support/engine_scene.h"
 #include "support/render_fixture.h"
+#include "log_lines.h"
 
 namespace {
-
-std::string Joined(const std::vector<std::string>& lines) {
-    std::string s;
-    for (const auto& l : lines) s += l + "\n";
-    return s;
-}
-
-bool Mentions(const std::vector<std::string>& lines, const std::string& part) {
-    for (const auto& l : lines)
-        if (l.find(part) != std::string::npos) return true;
-    return false;
-}
 
 class ValueRange : public ::testing::Test {
 protected:
